@@ -1,0 +1,37 @@
+// The seam between the machine and a front end (the SDL window or the
+// headless script runner). The machine calls these hooks; a front end fills
+// them in before the program starts. Nothing else in the machine knows which
+// front end runs.
+//
+// `poll` is called on every mouse or keyboard poll and every delay step; it
+// must stay cheap (well under a microsecond) unless real time has passed:
+// it is where front ends pump window events, deliver script lines and
+// present changed frames. `now_ms` is the machine's clock: real milliseconds
+// in the window, a virtual clock headless.
+#pragma once
+#include <cstdint>
+
+struct HostHooks {
+    void (*poll)() = nullptr;                 // an input poll happened
+    uint32_t (*now_ms)() = nullptr;           // milliseconds since start
+    void (*sleep_ms)(uint32_t ms) = nullptr;  // let ms pass (virtual headless)
+    long (*wall_seconds)() = nullptr;         // calendar time in seconds
+    bool (*open_screen)() = nullptr;          // graphics mode begins: show it
+    void (*close_screen)() = nullptr;         // back to text mode
+    void (*tone)(int hz, int ms) = nullptr;   // the speaker
+};
+
+extern HostHooks host;
+
+// Called by the machine at every input poll; runs the front end's hook and
+// the pending Ctrl-Break or close request.
+void machine_poll();
+
+// What the program wants done when the front end asks to end the run
+// (window closed, script used up) and on Ctrl-Break. Both run from a poll.
+void machine_set_close_handler(void (*handler)());
+void machine_set_break_handler(void (*handler)());
+// Front ends and the SIGINT handler request these; they are acted on at the
+// next poll, never inside a signal handler.
+void machine_request_close();
+void machine_request_break();

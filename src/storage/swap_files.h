@@ -1,0 +1,5 @@
+// Region swap files: one rectangle of the screen on disk, raw rows.
+#pragma once
+
+int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2);
+int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2);

@@ -1,0 +1,33 @@
+// Dialog controls: text cells, buttons, the press animation, the
+// information window and the yes/no question.
+#pragma once
+#include <cstdint>
+
+struct Button {
+    int16_t x1, y1, x2, y2;   // hit rectangle, filled in by button_layout
+    int16_t row, col;
+    const char *label;
+    int16_t value;
+    uint16_t kind;            // 1, 2 round; 3 boxed; 4 menu item; 5 up; 6 down
+};
+
+extern int16_t cell_width, cell_height;
+
+void measure_cells();         // cell size from textwidth/textheight of "H"
+void set_ui_text_style();     // default font, horizontal, size 2 (0 at 320 wide)
+void button_layout(Button *b);
+void button_draw(const Button *b);
+// Lays out, draws and labels a button as the dialogs do.
+void button_show(Button *b);
+void button_label(const Button *b);
+int button_hit(const Button *b, int x, int y);
+int button_press(const Button *b);
+void text_at(int row, int col, const char *text);
+void clear_cells(int row, int col, int n);
+void radio_mark(int x, int y);
+int invert_rect(int x1, int y1, int x2, int y2);
+int info_window(const char *line1, const char *line2, const char *line3);
+int ask_yes_no(const char *line1, const char *line2, const char *line3);
+// The usual question after a change: "Do you want to" / "accept the
+// changes" / "you made?"; 1 for YES.
+int ask_accept_changes();
