@@ -9,3 +9,6 @@ int map_sun();
 int map_greyscale();
 int col2grey();
 int halftone();
+
+// Start-up: the Default map into the DAC, write mode COPY, guard_ui_colours.
+int install_default_palette();
