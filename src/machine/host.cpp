@@ -1,0 +1,46 @@
+// The seam to the front end: the hook table and the deferred requests.
+//
+// Close and Ctrl-Break requests may come from a signal handler, so asking
+// only sets a flag; the program's handler runs from the next machine_poll,
+// in the program's own thread. A handler that polls again (it usually does:
+// it may open a dialog) does not run itself a second time meanwhile.
+#include "machine/host.h"
+
+#include <csignal>
+
+HostHooks host;
+
+static volatile sig_atomic_t close_requested = 0;
+static volatile sig_atomic_t break_requested = 0;
+static void (*close_handler)() = nullptr;
+static void (*break_handler)() = nullptr;
+static bool in_handler = false;
+
+void machine_poll()
+{
+    if (host.poll)
+        host.poll();
+    if (in_handler)
+        return;
+    if (close_requested) {
+        close_requested = 0;
+        if (close_handler) {
+            in_handler = true;
+            close_handler();
+            in_handler = false;
+        }
+    }
+    if (break_requested) {
+        break_requested = 0;
+        if (break_handler) {
+            in_handler = true;
+            break_handler();
+            in_handler = false;
+        }
+    }
+}
+
+void machine_set_close_handler(void (*handler)()) { close_handler = handler; }
+void machine_set_break_handler(void (*handler)()) { break_handler = handler; }
+void machine_request_close() { close_requested = 1; }
+void machine_request_break() { break_requested = 1; }
