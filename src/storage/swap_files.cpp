@@ -1,0 +1,172 @@
+// Region swap files: a screen rectangle on disk as raw rows of palette
+// indices, w bytes each, no header. The writer keeps the rectangle; the
+// reader must pass one of the same width.
+//
+// Both directions use a 32,000-byte stream buffer; reading draws blocks of
+// the fewest rows whose bytes pass 30,050 with one putimage each. A file
+// shorter than the rectangle repeats its last row; a file empty from the
+// start leaves the rectangle as it was. Only a short count with the
+// stream's error indicator set counts as an error. Out of far memory ends
+// the program.
+#include "storage/swap_files.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/settings.h"
+#include "machine/dos.h"
+#include "machine/graphics.h"
+#include "machine/memory.h"
+#include "ui/dialogs.h"
+#include "ui/pointer.h"
+
+enum {
+    ROW_BUFFER_BYTES = 1030,
+    BLOCK_BUFFER_BYTES = 32001,
+    STREAM_BUFFER_BYTES = 32001,
+    STREAM_BUFFER_USED = 32000,
+    BLOCK_THRESHOLD = 30050,
+};
+
+int swap_in_blocks_put = 0;
+int swap_in_last_block_rows = 0;
+
+struct SwapBuffers {
+    uint8_t *row;
+    uint8_t *block;
+    char *stream;
+};
+
+static void free_buffers(SwapBuffers *b)
+{
+    if (b->stream)
+        far_free(b->stream);
+    if (b->block)
+        far_free(b->block);
+    if (b->row)
+        far_free(b->row);
+    b->row = nullptr;
+    b->block = nullptr;
+    b->stream = nullptr;
+}
+
+static void take_buffers(SwapBuffers *b)
+{
+    b->row = (uint8_t *)far_alloc(ROW_BUFFER_BYTES);
+    b->block = b->row ? (uint8_t *)far_alloc(BLOCK_BUFFER_BYTES) : nullptr;
+    b->stream = b->block ? (char *)far_alloc(STREAM_BUFFER_BYTES) : nullptr;
+    if (!b->stream) {
+        free_buffers(b);
+        fatal_exit(out_of_memory_message);
+    }
+}
+
+static void disk_error()
+{
+    info_window("Disk Error!!!", "Error swaping. Disk", "may be full");
+}
+
+static void put_u16(uint8_t *p, int value)
+{
+    p[0] = (uint8_t)(value & 0xFF);
+    p[1] = (uint8_t)((value >> 8) & 0xFF);
+}
+
+int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2)
+{
+    SwapBuffers b;
+    take_buffers(&b);
+    FILE *f = dos_fopen(file_name, "wb");
+    if (!f) {
+        free_buffers(&b);
+        info_window("ERROR swaping", "File:", file_name);
+        return 0;
+    }
+    setvbuf(f, b.stream, _IOFBF, STREAM_BUFFER_USED);
+    pointer_hide();
+    rewind(f);
+    size_t w = (size_t)(x2 - x1 + 1);
+    bool failed = false;
+    for (int y = y1; y <= y2; y++) {
+        getimage(x1, y, x2, y, b.row);
+        if (dos_fwrite(b.row + 4, 1, w, f) != w && ferror(f)) {
+            disk_error();
+            failed = true;
+            break;
+        }
+    }
+    if (!failed && dos_fflush(f) != 0 && ferror(f))
+        disk_error();
+    dos_fclose(f);
+    free_buffers(&b);
+    return 1;
+}
+
+int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
+{
+    SwapBuffers b;
+    take_buffers(&b);
+    swap_in_blocks_put = 0;
+    swap_in_last_block_rows = 0;
+    FILE *f = dos_fopen(file_name, "rb");
+    if (!f) {
+        free_buffers(&b);
+        info_window("Error reading", "File:", file_name);
+        return 0;
+    }
+    setvbuf(f, b.stream, _IOFBF, STREAM_BUFFER_USED);
+    pointer_hide();
+    rewind(f);
+    int w = x2 - x1 + 1;
+    put_u16(b.block, w - 1);
+    int top = y1, n = 0;
+    uint16_t s = 0;
+    uint8_t *fill = b.block + 4;
+    bool have_row = false;
+    for (int y = y1; y <= y2; y++) {
+        size_t got = dos_fread(b.row, 1, (size_t)w, f);
+        if (got != (size_t)w) {
+            if (ferror(f)) {
+                disk_error();
+                n = 0;
+                s = 0;
+                break;
+            }
+            if (!have_row) {
+                // Nothing to repeat: an empty file leaves the rectangle as
+                // it was; a partial first row keeps the screen's pixels for
+                // the bytes that are missing.
+                if (got == 0)
+                    break;
+                uint8_t screen_row[4 + 1024];
+                getimage(x1 + (int)got, y, x2, y, screen_row);
+                memcpy(b.row + got, screen_row + 4, (size_t)w - got);
+            }
+        }
+        have_row = true;
+        memcpy(fill, b.row, (size_t)w);
+        fill += w;
+        n++;
+        s = (uint16_t)(s + w);
+        if (s > BLOCK_THRESHOLD) {
+            put_u16(b.block + 2, n - 1);
+            putimage(x1, top, b.block, COPY_PUT);
+            swap_in_blocks_put++;
+            swap_in_last_block_rows = n;
+            top += n;
+            n = 0;
+            s = 0;
+            fill = b.block + 4;
+        }
+    }
+    if (s != 0) {
+        put_u16(b.block + 2, n - 1);
+        putimage(x1, top, b.block, COPY_PUT);
+        swap_in_blocks_put++;
+        swap_in_last_block_rows = n;
+    }
+    dos_fclose(f);
+    free_buffers(&b);
+    return 1;
+}

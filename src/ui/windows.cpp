@@ -1,0 +1,189 @@
+// Windows with saved backgrounds: a stack of rectangles drawn over the
+// image that give back exactly what they covered.
+//
+// `wopen` takes 320x200 layout coordinates (shifted by hires_shift), keeps
+// the covered pixels in one far-heap image block when they fit (under
+// 64 KB) and in a spill file "N.WND" in the current directory otherwise,
+// clears the inside to 0 when asked and frames it in 255. Spill files are
+// created exclusively: an existing file of that name is never overwritten
+// or deleted; another free name ("N_1.WND", ...) is taken instead. `wclose`
+// puts the pixels back and deletes the spill file it made. The table starts
+// with 15 entries and grows when windows nest deeper.
+#include "ui/windows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "app/settings.h"
+#include "machine/display.h"
+#include "machine/dos.h"
+#include "machine/graphics.h"
+#include "machine/memory.h"
+#include "storage/swap_files.h"
+#include "ui/pointer.h"
+
+enum { WINDOW_TABLE_START = 15, SPILL_NAME_TRIES = 1000 };
+
+uint16_t window_count = 0;
+static WindowRecord *window_table = nullptr;
+static int window_capacity = 0;
+
+static int grow_table(int entries)
+{
+    WindowRecord *table = (WindowRecord *)far_alloc((uint32_t)(entries * sizeof(WindowRecord)));
+    if (!table)
+        return 0;
+    memset(table, 0, entries * sizeof(WindowRecord));
+    if (window_table) {
+        memcpy(table, window_table, window_capacity * sizeof(WindowRecord));
+        far_free(window_table);
+    }
+    window_table = table;
+    window_capacity = entries;
+    return 1;
+}
+
+int window_table_alloc()
+{
+    if (window_table)
+        return 1;
+    return grow_table(WINDOW_TABLE_START);
+}
+
+static void draw_frame(const WindowRecord *w)
+{
+    setcolor(255);
+    if (w->frame >= 1 && w->frame <= 3)
+        rectangle(w->x1, w->y1, w->x2, w->y2);
+    if (w->frame == 2)
+        rectangle(w->x1 + 1, w->y1 + 1, w->x2 - 1, w->y2 - 1);
+    if (w->frame == 3)
+        rectangle(w->x1 + 2, w->y1 + 2, w->x2 - 2, w->y2 - 2);
+    setcolor(draw_colour);
+}
+
+// Forms a spill name for level + 1 in the current directory and creates the
+// file exclusively, so no existing file is touched. On success the name is
+// in w->spill_name; when creation fails for another reason than an existing
+// file, that free name is left there for the swap routine to report.
+static int create_spill_file(WindowRecord *w, int number)
+{
+    char directory[128];
+    if (!getcwd(directory, sizeof directory))
+        directory[0] = 0;
+    const char *separator = "/";
+    if (directory[0] == 0 || directory[strlen(directory) - 1] == '/')
+        separator = "";
+    // Too long a directory for the record: the relative name still lands in
+    // the current directory.
+    if (strlen(directory) > sizeof w->spill_name - 24)
+        directory[0] = 0, separator = "";
+    for (int k = 0; k < SPILL_NAME_TRIES; k++) {
+        char name[sizeof w->spill_name];
+        if (k == 0)
+            snprintf(name, sizeof name, "%s%s%d.WND", directory, separator, number);
+        else
+            snprintf(name, sizeof name, "%s%s%d_%d.WND", directory, separator, number, k);
+        FILE *f = dos_fopen(name, "wbx");
+        if (f) {
+            dos_fclose(f);
+            strcpy(w->spill_name, name);
+            return 1;
+        }
+        if (!dos_file_exists(name)) {
+            strcpy(w->spill_name, name);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
+{
+    int n = window_count;
+    if (n >= window_capacity &&
+        !grow_table(window_capacity ? window_capacity * 2 : WINDOW_TABLE_START))
+        fatal_exit(out_of_memory_message);
+    setfillstyle(SOLID_FILL, 0);
+    WindowRecord *w = &window_table[n];
+    w->x1 = (int16_t)(x1 << hires_shift);
+    w->y1 = (int16_t)(y1 << hires_shift);
+    w->x2 = (int16_t)(x2 << hires_shift);
+    w->y2 = (int16_t)(y2 << hires_shift);
+    w->frame = (int16_t)frame;
+    w->fill = (int16_t)fill;
+    w->spill_name[0] = 0;
+    w->saved = nullptr;
+    w->size = imagesize(w->x1, w->y1, w->x2, w->y2);
+    if (w->size != 0) {
+        w->saved = far_alloc(w->size);
+        if (!w->saved) {
+            display_text_mode();
+            printf("Bad Alloc in wopen!\n");
+            printf("Tried to ALLOC: %ld bytes\n", (long)w->size);
+            fflush(stdout);
+            exit(1);
+        }
+        getimage(w->x1, w->y1, w->x2, w->y2, w->saved);
+    } else {
+        int created = create_spill_file(w, n + 1);
+        // Not created: the swap routine tries the free name and reports why
+        // it cannot; a file it could not make is not ours to read back.
+        if (w->spill_name[0] &&
+            !swap_out_region(w->spill_name, w->x1, w->y1, w->x2, w->y2) && !created)
+            w->spill_name[0] = 0;
+    }
+    if (fill == 1)
+        bar(w->x1, w->y1, w->x2, w->y2);
+    draw_frame(w);
+    w->level = (int16_t)n;
+    window_count++;
+    return n;
+}
+
+static void put_back(const WindowRecord *w)
+{
+    if (w->size != 0)
+        putimage(w->x1, w->y1, w->saved, COPY_PUT);
+    else if (w->spill_name[0])
+        swap_in_region(w->spill_name, w->x1, w->y1, w->x2, w->y2);
+}
+
+int wclose()
+{
+    if (window_count == 0)
+        return 0;
+    WindowRecord *w = &window_table[window_count - 1];
+    put_back(w);
+    if (w->size != 0) {
+        far_free(w->saved);
+        w->saved = nullptr;
+    } else if (w->spill_name[0]) {
+        dos_remove(w->spill_name);
+        w->spill_name[0] = 0;
+    }
+    window_count--;
+    return 1;
+}
+
+int wrestore()
+{
+    if (window_count == 0)
+        return 0;
+    put_back(&window_table[window_count - 1]);
+    return 1;
+}
+
+int wreframe()
+{
+    if (window_count == 0)
+        return 0;
+    const WindowRecord *w = &window_table[window_count - 1];
+    setcolor(0);
+    if (w->fill == 1)
+        bar(w->x1, w->y1, w->x2, w->y2);
+    draw_frame(w);
+    return 1;
+}
