@@ -20,6 +20,7 @@ void join_directory(char *out, int size, const char *dir, const char *name);
 // Drive menu items: "A:\>" ... ended by an empty string; at most 14.
 extern char drive_table[16][8];
 extern int drive_table_count;
+extern int16_t floppy_count;        // floppy drives by the equipment word
 
 // Unrecoverable stop: deletes the clip spill file, hides the pointer,
 // resets the mouse, returns to text mode, prints message and exits with 0.
@@ -30,3 +31,23 @@ extern const char out_of_memory_message[];  // "VESPERIX ABORT: Out of memory"
 int vesperix_main(int argc, char **argv);
 // Quit -> "Yes": closing box, exit 0. Also what closing the window does.
 [[noreturn]] void quit_program();
+
+// --- start-up pieces, callable on their own (tests, mode switching)
+
+// The font number "TSCR" got at the last font registration (text tool).
+extern int tscr_font;
+// Registers the built-in small stroked font (fatal "Cant register font"
+// on failure) and installs "TSCR" into tscr_font.
+void register_fonts();
+// The detect routine handed to installuserdriver: yields current_mode.
+int detect_svga256();
+// temp_directory from TEMP, else TMP, else TMPDIR, else program_directory.
+void choose_temp_directory();
+// Fills drive_table: `floppies` floppy letters, then C, D, ... while the
+// index stays below `logical_drives` and below 14.
+void build_drive_table(int floppies, int logical_drives);
+// Reads VESPERIX.CFG from program_directory with all its rules and prints
+// what it found. Yields the number of values read, -1 without a file.
+int read_config_file();
+// The whole configuration step: temp directory, drive table, file.
+void read_configuration();

@@ -1,0 +1,5 @@
+// Line measure and calibration.
+#pragma once
+
+int line_measure();
+int calibrate();
