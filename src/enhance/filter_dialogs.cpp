@@ -1,0 +1,166 @@
+// The two dialogs of the Filters submenu: the Custom kernel editor and
+// "Adjust Boost Level".
+//
+// Both use arrow buttons that repeat every 150 ms while the left button is
+// held on them. The custom kernel keeps its edits whether the dialog ends
+// with DONE (which then runs the filter) or CANCEL; the boost changes only
+// on DONE.
+#include <cstdio>
+
+#include "enhance/filters.h"
+#include "machine/clock.h"
+#include "machine/graphics.h"
+#include "ui/dialogs.h"
+#include "ui/pointer.h"
+#include "ui/windows.h"
+
+enum { REPEAT_MS = 150 };
+
+// Waits one repeat period while the left button stays down; 0 once released.
+static int still_held()
+{
+    uint32_t start = clock_ms();
+    while (clock_ms() - start < REPEAT_MS) {
+        if (!mouse_left_down())
+            return 0;
+        delay_ms(10);
+    }
+    return mouse_left_down();
+}
+
+static void show_kernel()
+{
+    char text[8];
+    setfillstyle(EMPTY_FILL, 0);
+    for (int k = 0; k < 9; k++) {
+        int row = 7 + 3 * (k / 3), col = 10 + 4 * (k % 3);
+        clear_cells(row, col, 3);
+        snprintf(text, sizeof text, "%-3d", custom_kernel[k]);
+        text_at(row, col, text);
+    }
+}
+
+int filter_custom()
+{
+    Button arrows[18];
+    Button done = {0, 0, 0, 0, 13, 25, " DONE ", 1, 3};
+    Button cancel = {0, 0, 0, 0, 15, 24, " CANCEL ", 0, 3};
+    int s = hires_shift;
+
+    pointer_hide();
+    wopen(65, 50, 257, 125, 1, 1);
+    setcolor(255);
+    rectangle(67 << s, 52 << s, 170 << s, 123 << s);
+    setcolor(draw_colour);
+    text_at(7, 22, "Select the");
+    text_at(8, 22, "Filter to");
+    text_at(9, 24, "apply");
+    for (int k = 0; k < 9; k++) {
+        int r = k / 3, c = k % 3;
+        arrows[2 * k] = Button{0, 0, 0, 0, (int16_t)(8 + 3 * r), (int16_t)(11 + 4 * c), "", 1, 5};
+        arrows[2 * k + 1] = Button{0, 0, 0, 0, (int16_t)(9 + 3 * r), (int16_t)(11 + 4 * c), "", -1, 6};
+        button_layout(&arrows[2 * k]);
+        button_draw(&arrows[2 * k]);
+        button_layout(&arrows[2 * k + 1]);
+        button_draw(&arrows[2 * k + 1]);
+    }
+    button_show(&done);
+    button_show(&cancel);
+    show_kernel();
+    flush_input();
+    pointer_show();
+
+    int run = -1;
+    while (run < 0) {
+        int count, x, y;
+        pointer_track();
+        mouse_buttons(0, &count, &x, &y);
+        if (!count)
+            continue;
+        for (int i = 0; i < 18; i++) {
+            if (!button_hit(&arrows[i], x, y))
+                continue;
+            int k = i / 2;
+            do {
+                int v = custom_kernel[k] + arrows[i].value;
+                if (v <= 99 && v >= -99) {
+                    custom_kernel[k] = (int8_t)v;
+                    pointer_hide();
+                    show_kernel();
+                    pointer_show();
+                }
+            } while (still_held());
+            break;
+        }
+        if (button_hit(&done, x, y) && button_press(&done))
+            run = 1;
+        else if (button_hit(&cancel, x, y) && button_press(&cancel))
+            run = 0;
+    }
+    pointer_hide();
+    wclose();
+    pointer_show();
+    if (run)
+        run_custom_kernel();
+    return run;
+}
+
+static void show_boost(float v)
+{
+    char text[16];
+    setfillstyle(EMPTY_FILL, 0);
+    clear_cells(10, 21, 5);
+    snprintf(text, sizeof text, "%-2.1f", v);
+    text_at(10, 21, text);
+}
+
+int adjust_boost()
+{
+    Button up = {0, 0, 0, 0, 11, 21, "", 1, 5};
+    Button down = {0, 0, 0, 0, 12, 21, "", -1, 6};
+    Button done = {0, 0, 0, 0, 14, 13, " DONE ", 1, 3};
+    Button cancel = {0, 0, 0, 0, 14, 23, " CANCEL ", 0, 3};
+    float v = boost_factor;
+
+    pointer_hide();
+    wopen(80, 53, 235, 117, 1, 1);
+    text_at(7, 11, "Adjust Boost Level");
+    text_at(10, 13, "Boost:");
+    button_layout(&up);
+    button_draw(&up);
+    button_layout(&down);
+    button_draw(&down);
+    button_show(&done);
+    button_show(&cancel);
+    show_boost(v);
+    flush_input();
+    pointer_show();
+
+    int result = -1;
+    while (result < 0) {
+        int count, x, y;
+        pointer_track();
+        mouse_buttons(0, &count, &x, &y);
+        if (!count)
+            continue;
+        if (button_hit(&up, x, y) || button_hit(&down, x, y)) {
+            bool raise = button_hit(&up, x, y);
+            do {
+                v = raise ? boost_step_up(v) : boost_step_down(v);
+                pointer_hide();
+                show_boost(v);
+                pointer_show();
+            } while (still_held());
+        } else if (button_hit(&done, x, y) && button_press(&done)) {
+            result = 1;
+        } else if (button_hit(&cancel, x, y) && button_press(&cancel)) {
+            result = 0;
+        }
+    }
+    if (result)
+        boost_factor = v;
+    pointer_hide();
+    wclose();
+    pointer_show();
+    return result;
+}
