@@ -1,0 +1,181 @@
+// The headless front end: see headless.h.
+#include "frontend/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/frame.h"
+#include "machine/display.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
+
+enum { QUIET_POLLS_NEEDED = 3 };
+static const uint32_t stall_ms = 60u * 60u * 1000u;
+static const long clock_epoch_seconds = 946684800;   // 2000-01-01 00:00:00 UTC
+
+static Script run_script;
+static std::string run_script_name;
+static size_t next_step = 0;
+static uint32_t virtual_ms = 0;
+static uint32_t seen_version = 0;
+static int quiet_polls = 0;
+static bool waiting = false;
+static uint32_t wait_until = 0;
+static uint32_t progress_ms = 0;
+static bool close_asked = false;
+
+int headless_pending_line()
+{
+    if (next_step < run_script.steps.size())
+        return run_script.steps[next_step].line;
+    return run_script.line_count + 1;
+}
+
+static void check_stall()
+{
+    if (waiting || virtual_ms - progress_ms < stall_ms)
+        return;
+    fflush(stdout);
+    fprintf(stderr, "script stalled at line %d\n", headless_pending_line());
+    exit(3);
+}
+
+static void write_screen_file(const ScriptStep &step)
+{
+    bool ok;
+    if (step.op == SCRIPT_SHOT)
+        ok = write_screen_png(step.file.c_str());
+    else if (step.op == SCRIPT_DUMP)
+        ok = write_screen_pgm(step.file.c_str());
+    else
+        ok = write_palette_file(step.file.c_str());
+    if (!ok)
+        fprintf(stderr, "%s:%d: %s not written: %s\n", run_script_name.c_str(), step.line,
+                step.file.c_str(),
+                display.mode == DISPLAY_TEXT_MODE && step.op != SCRIPT_PALETTE
+                    ? "the screen is in text mode"
+                    : "cannot write the file");
+}
+
+static void deliver_next_step()
+{
+    if (next_step >= run_script.steps.size()) {
+        if (!close_asked) {
+            close_asked = true;
+            progress_ms = virtual_ms;
+            machine_request_close();
+        }
+        return;
+    }
+    progress_ms = virtual_ms;
+    const ScriptStep &step = run_script.steps[next_step++];
+    switch (step.op) {
+    case SCRIPT_MOVE:
+        mouse_host_move(step.x, step.y);
+        break;
+    case SCRIPT_PRESS:
+        mouse_host_button(step.button, true);
+        break;
+    case SCRIPT_RELEASE:
+        mouse_host_button(step.button, false);
+        break;
+    case SCRIPT_CLICK:
+        mouse_host_move(step.x, step.y);
+        mouse_host_button(step.button, true);
+        mouse_host_button(step.button, false);
+        break;
+    case SCRIPT_KEY:
+        kbd_host_key(step.key);
+        break;
+    case SCRIPT_WAIT:
+        waiting = true;
+        wait_until = virtual_ms + step.ms;
+        break;
+    case SCRIPT_SHOT:
+    case SCRIPT_DUMP:
+    case SCRIPT_PALETTE:
+        write_screen_file(step);
+        break;
+    case SCRIPT_BREAK:
+        machine_request_break();
+        break;
+    case SCRIPT_CLOSE:
+        machine_request_close();
+        break;
+    }
+    seen_version = display.version;
+    quiet_polls = 0;
+}
+
+static void headless_poll()
+{
+    virtual_ms++;
+    if (display.version != seen_version) {
+        seen_version = display.version;
+        quiet_polls = 0;
+    } else {
+        quiet_polls++;
+    }
+    if (waiting) {
+        if ((int32_t)(virtual_ms - wait_until) < 0) {
+            // Nothing would happen meanwhile but polls: skip them.
+            if (quiet_polls < QUIET_POLLS_NEEDED)
+                return;
+            virtual_ms = wait_until;
+        }
+        waiting = false;
+        progress_ms = virtual_ms;
+        if (next_step < run_script.steps.size()) {
+            deliver_next_step();
+            return;
+        }
+    }
+    if (quiet_polls >= QUIET_POLLS_NEEDED)
+        deliver_next_step();
+    else
+        check_stall();
+}
+
+static uint32_t headless_now_ms() { return virtual_ms; }
+
+static void headless_sleep_ms(uint32_t ms)
+{
+    virtual_ms += ms;
+    check_stall();
+}
+
+static long headless_wall_seconds() { return clock_epoch_seconds + (long)(virtual_ms / 1000); }
+
+static bool headless_open_screen() { return true; }
+static void headless_close_screen() {}
+
+// Silent, but the tone still takes its time.
+static void headless_tone(int hz, int ms)
+{
+    (void)hz;
+    if (ms > 0)
+        headless_sleep_ms((uint32_t)ms);
+}
+
+void headless_install(const Script &script, const char *script_name)
+{
+    run_script = script;
+    run_script_name = script_name;
+    next_step = 0;
+    virtual_ms = 0;
+    seen_version = display.version;
+    quiet_polls = 0;
+    waiting = false;
+    wait_until = 0;
+    progress_ms = 0;
+    close_asked = false;
+    host.poll = headless_poll;
+    host.now_ms = headless_now_ms;
+    host.sleep_ms = headless_sleep_ms;
+    host.wall_seconds = headless_wall_seconds;
+    host.open_screen = headless_open_screen;
+    host.close_screen = headless_close_screen;
+    host.tone = headless_tone;
+}

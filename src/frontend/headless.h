@@ -1,0 +1,27 @@
+// The headless front end: no window, no sound, a virtual clock, and input
+// from a script (script.h).
+//
+// The clock starts at 0 ms (calendar time 2000-01-01 00:00:00 UTC, so the
+// program's random seed repeats run after run); every input poll adds 1 ms
+// and delays add their length.
+//
+// Delivery: a script step takes effect inside an input poll, once the
+// program has polled three times in a row without the screen or the DAC
+// changing since the previous step took effect, so that it lands when the
+// program is waiting for input. A `wait` starts at once and lets its time
+// pass on the clock whatever the program does (an idle program skips ahead
+// to its end); the step after it takes effect at the first poll after
+// that, busy or not. When the steps are used up and the program is waiting
+// again the front end asks to close, which the program answers like
+// Quit -> "Yes". Sixty virtual minutes without a step taking effect end
+// the run with "script stalled at line N" and exit code 3.
+#pragma once
+#include "frontend/script.h"
+
+// Fills in the host hooks to run `script`, from its first step and a clock
+// at 0. `script_name` is used in the warnings of steps that cannot write
+// their file.
+void headless_install(const Script &script, const char *script_name);
+// The file line of the step the script is waiting to deliver (the line
+// after the last one once all are delivered).
+int headless_pending_line();

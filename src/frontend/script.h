@@ -1,0 +1,50 @@
+// The headless script language: parsing only (the runner is headless.cpp).
+//
+// One command per line; blank lines and lines starting with '#' are
+// skipped, and a word starting with '#' after a command's arguments starts
+// a comment. Commands:
+//   move X Y              pointer to screen pixel (X, Y)
+//   press [left|right]    button down (left when omitted)
+//   release [left|right]  button up
+//   click X Y [right]     move, press, release as one step
+//   key NAME              one key: a character, a key name (ESC ENTER SPACE
+//                         BACKSPACE TAB LEFT RIGHT UP DOWN PGUP PGDN HOME END
+//                         INS DEL F1..F10, any case) or a decimal code 1..511
+//   type TEXT             the rest of the line, one key per character
+//   wait MS               let MS milliseconds pass on the program's clock
+//   shot FILE / dump FILE / palette FILE
+//   break / close
+// `type` becomes one key step per character, each with the line's number.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum ScriptOp {
+    SCRIPT_MOVE, SCRIPT_PRESS, SCRIPT_RELEASE, SCRIPT_CLICK, SCRIPT_KEY, SCRIPT_WAIT,
+    SCRIPT_SHOT, SCRIPT_DUMP, SCRIPT_PALETTE, SCRIPT_BREAK, SCRIPT_CLOSE,
+};
+
+struct ScriptStep {
+    ScriptOp op = SCRIPT_CLOSE;
+    int line = 0;          // 1-based line number in the file
+    int x = 0, y = 0;      // move, click
+    int button = 0;        // press, release, click: 0 left, 1 right
+    int key = 0;           // key: the code read_key yields
+    uint32_t ms = 0;       // wait
+    std::string file;      // shot, dump, palette
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    int line_count = 0;    // lines in the file
+};
+
+// Parses the text of a script named `name`. On the first bad line yields
+// false with "name:N: what is wrong" in *error.
+bool parse_script(const std::string &text, const std::string &name, Script *script,
+                  std::string *error);
+// Reads and parses a script file; a file that cannot be read is an error too.
+bool load_script(const std::string &path, Script *script, std::string *error);
+// The code of a key as `key` names it, or -1.
+int script_key_code(const std::string &name);

@@ -1,0 +1,66 @@
+// vesperix: builds the emulated PC from the command line, picks the front
+// end (a window, or headless with a script) and runs the program on it.
+//
+// Exit codes: those of the program, 2 for bad options or a bad script
+// (nothing started), 3 for a script that stalled.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/settings.h"
+#include "frontend/headless.h"
+#include "frontend/options.h"
+#include "frontend/script.h"
+#include "frontend/sdl_window.h"
+#include "machine/display.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "machine/mouse_driver.h"
+
+// The program's own message says "no VGA"; say why, and what to do.
+static void suggest_headless()
+{
+    fflush(stdout);
+    printf("No display to open a window on: run with --headless (see --help).\n");
+    fflush(stdout);
+}
+
+int main(int argc, char **argv)
+{
+    Options options;
+    std::string error;
+    if (!parse_options(argc, argv, &options, &error)) {
+        fprintf(stderr, "vesperix: %s\n\n%s", error.c_str(), options_usage);
+        return 2;
+    }
+    if (options.help) {
+        fputs(options_usage, stdout);
+        return 0;
+    }
+    Script script;
+    if (!options.script.empty() && !load_script(options.script, &script, &error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    far_heap_init((uint32_t)options.farheap_kb);
+    ems_driver_init((uint32_t)options.ems_kb);
+    xms_driver_init((uint32_t)options.xms_kb);
+    dos_init(options.floppies);
+    mouse_set_installed(!options.no_mouse);
+    display.max_mode = options.max_mode;
+    display.vga_present = !options.no_vga;
+
+    if (options.headless) {
+        headless_install(script, options.script.c_str());
+    } else if (!window_install()) {
+        // Without a display there is no adapter to find: the program stops
+        // with its own message, and this one follows it.
+        if (display.vga_present) {
+            display.vga_present = false;
+            atexit(suggest_headless);
+        }
+    }
+    dos_install_break_signal();
+    return vesperix_main(argc, argv);
+}
