@@ -5,9 +5,12 @@
 // no directory unless VESPERIX_DRIVES gives them one; C: is "/"; more come
 // from VESPERIX_DRIVES ("D=/home/me,E=/media/usb"). Every root ends in '/'.
 // The current drive is the mapped root holding the current directory (the
-// longest one wins). Select-disk changes to a mapped drive's root and, like
-// DOS function 0Eh, always answers the number of logical drives: the
-// highest mapped letter + 1.
+// longest one wins). As in DOS, every drive keeps its own current
+// directory: selecting another mapped drive goes to where that drive was
+// left (its root the first time, or when that directory has gone), and
+// selecting the current drive changes nothing. Select-disk, like DOS
+// function 0Eh, always answers the number of logical drives: the highest
+// mapped letter + 1.
 //
 // Files. C streams underneath. A name that does not exist as given but
 // exists with other letter case in its directory is taken to be that file,
@@ -43,6 +46,7 @@ enum { DRIVE_COUNT = 26, REPORTED_STREAMS = 16 };
 
 static int dos_floppies = 1;
 static std::string drive_roots[DRIVE_COUNT];
+static std::string drive_dirs[DRIVE_COUNT];   // where each drive was left
 static void (*critical_handler)() = nullptr;
 static bool in_critical = false;
 static FILE *reported_streams[REPORTED_STREAMS];
@@ -63,8 +67,10 @@ static std::string as_root(const char *path, size_t length)
 void dos_init(int floppies)
 {
     dos_floppies = floppies < 1 ? 1 : floppies > 4 ? 4 : floppies;
-    for (std::string &root : drive_roots)
-        root.clear();
+    for (int d = 0; d < DRIVE_COUNT; d++) {
+        drive_roots[d].clear();
+        drive_dirs[d].clear();
+    }
     drive_roots[2] = "/";
     const char *spec = getenv("VESPERIX_DRIVES");
     while (spec && *spec) {
@@ -78,6 +84,8 @@ void dos_init(int floppies)
 
 uint16_t bios_equipment_word() { return (uint16_t)(1 | ((dos_floppies - 1) << 6)); }
 
+int dos_current_disk();
+
 static int logical_drive_count()
 {
     int count = 3;
@@ -89,10 +97,16 @@ static int logical_drive_count()
 
 int dos_select_disk(int drive)
 {
-    if (drive >= 0 && drive < DRIVE_COUNT && !drive_roots[drive].empty())
-        if (chdir(drive_roots[drive].c_str()) != 0) {
-            // an unreachable root leaves the current drive as it was
-        }
+    int current = dos_current_disk();
+    if (drive >= 0 && drive < DRIVE_COUNT && drive != current && !drive_roots[drive].empty()) {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd))
+            drive_dirs[current] = cwd;
+        if (drive_dirs[drive].empty() || chdir(drive_dirs[drive].c_str()) != 0)
+            if (chdir(drive_roots[drive].c_str()) != 0) {
+                // an unreachable root leaves the current drive as it was
+            }
+    }
     return logical_drive_count();
 }
 
