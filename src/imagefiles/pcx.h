@@ -1,6 +1,11 @@
-// PCX reader and writer.
+// PCX reader and writer: 256-colour files with the palette block, planar
+// 16-colour and 1-bit files; writes the whole screen as 8-bit RLE.
 #pragma once
+#include <cstdint>
 
-int load_pcx(const char *file_name);   // 0 when the reader reports failure
-int save_pcx(const char *file_name);
+int load_pcx(const char *file_name);   // 1 only when the file cannot be opened
+int save_pcx(const char *file_name);   // 1 written, 0 failed (reported)
 int save_pcx_prompt();
+// Run-length encodes one row of n pixels into out (at least 2n bytes);
+// yields the number of bytes.
+int pcx_encode_row(const uint8_t *pixels, int n, uint8_t *out);
