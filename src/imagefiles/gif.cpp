@@ -171,7 +171,7 @@ int load_gif(const char *file_name)
     GifFileType *gif = DGifOpenFileName(file_name, &error);
     if (!gif) {
         info_window("Error opening", "GIF File", "");
-        return 0;
+        return 1;
     }
     if (!find_first_image(gif)) {
         info_window("Error in Gif", "file", "");
@@ -183,7 +183,7 @@ int load_gif(const char *file_name)
     }
     DGifCloseFile(gif, &error);
     read_cycle_file(file_name);
-    return 0;
+    return 1;
 }
 
 int save_gif(const char *file_name)

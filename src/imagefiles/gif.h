@@ -1,6 +1,7 @@
 // GIF load and save through giflib.
 #pragma once
 
-int load_gif(const char *file_name);   // 0 when the reader reports failure
+// Reports its own failures, so always 1 (the menu adds nothing).
+int load_gif(const char *file_name);
 int save_gif(const char *file_name);
 int save_gif_prompt();

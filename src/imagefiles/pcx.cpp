@@ -229,7 +229,7 @@ int load_pcx(const char *file_name)
     placement_reset(0, 0, 0, 0);
     FILE *f = dos_fopen(file_name, "rb");
     if (!f)
-        return 1;
+        return 0;
     uint8_t *palette = (uint8_t *)far_alloc(800);
     uint8_t *stream = (uint8_t *)far_alloc(STREAM_BYTES + 1);
     if (!palette || !stream)
@@ -294,7 +294,7 @@ done:
     far_free(line);
     far_free(stream);
     far_free(palette);
-    return 0;
+    return 1;
 }
 
 // --- writing

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
-int load_pcx(const char *file_name);   // 1 only when the file cannot be opened
+// 0 only when the file cannot be opened (the menu then says "Error Loading");
+// every other failure is reported here and yields 1.
+int load_pcx(const char *file_name);
 int save_pcx(const char *file_name);   // 1 written, 0 failed (reported)
 int save_pcx_prompt();
 // Run-length encodes one row of n pixels into out (at least 2n bytes);
