@@ -1,0 +1,72 @@
+// Helpers for the image file tests.
+#include "support/image_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "machine/display.h"
+#include "support/ui_fixture.h"
+#include "ui/dialogs.h"
+
+void button_centre(int row, int col, const char *label, int kind, int *x, int *y)
+{
+    Button b = {0, 0, 0, 0, (int16_t)row, (int16_t)col, label, 0, (uint16_t)kind};
+    button_layout(&b);
+    *x = (b.x1 + b.x2) / 2;
+    *y = (b.y1 + b.y2) / 2;
+}
+
+void answer_image_info(int index, int polls)
+{
+    static const struct { int row, col; const char *label; int kind; } cells[10] = {
+        {19, 15, "CONTINUE", 3}, {19, 25, "CANCEL", 3}, {9, 18, "Overlay", 1},
+        {10, 18, "Average", 1}, {11, 18, "Clear", 1}, {15, 14, "320x200", 1},
+        {15, 24, "640x400", 1}, {16, 14, "640x480", 1}, {16, 24, "800x600", 1},
+        {17, 17, "1024x768", 1},
+    };
+    int x, y;
+    button_centre(cells[index].row, cells[index].col, cells[index].label, cells[index].kind, &x, &y);
+    script_click(x, y, 0, polls);
+}
+
+std::vector<uint8_t> file_bytes(const std::string &path)
+{
+    std::vector<uint8_t> bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back((uint8_t)c);
+    fclose(f);
+    return bytes;
+}
+
+void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+void paint_image_pattern()
+{
+    for (int y = 0; y < display.height; y++)
+        for (int x = 0; x < display.width; x++)
+            display.pixels[y * display.width + x] = (uint8_t)((x * 3 + y * 7 + (x / 64) * (y / 32)) & 255);
+    display_touch();
+}
+
+bool have_convert()
+{
+    return run_command("convert -version 2>/dev/null | grep -q ImageMagick") == 0;
+}
+
+int run_command(const std::string &command)
+{
+    int status = system(command.c_str());
+    return status == -1 ? -1 : WEXITSTATUS(status);
+}
