@@ -1,0 +1,327 @@
+// The menu bar and the menu tree through the headless binary: where menus
+// open and how big they are, how clicks, keys and bar titles move between
+// levels, the drive menu and Quit.
+//
+// Coordinates are those of the 320x200 layout: the titles span x 0-43
+// ("File "), 43-83 ("Clip "), 83-123 ("Tool "), 123-171 ("Color "),
+// 171-235 ("Enhance "), 235-275 ("Mode ") and 275-319 ("Quit") at y 6-17;
+// item i of a pull-down lies at y (3 + i) * 8 .. (3 + i) * 8 + 6.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+namespace {
+
+// Clicks on a title of the bar or an item of a pull-down, in 320x200 layout
+// coordinates, scaled by s (1 at 320x200, 2 above).
+std::string click_at(int x, int y, int s = 1)
+{
+    return "click " + std::to_string(x * s) + " " + std::to_string(y * s) + "\n";
+}
+std::string title(int x, int s = 1) { return click_at(x, 10, s); }
+std::string item(int column, int i, int s = 1) { return click_at(column * 8 + 6, (3 + i) * 8 + 3, s); }
+
+// The bar: the line under the colour strip, and the strip showing every
+// palette entry.
+::testing::AssertionResult bar_shown(const PgmImage &a)
+{
+    int s = a.width > 320 ? 2 : 1;
+    for (int x = 0; x <= 319 * s; x++)
+        if (a.at(x, 6 * s) != 255)
+            return ::testing::AssertionFailure() << "no bar line at x " << x;
+    for (int i = 0; i < 256; i++) {
+        int x = s == 1 ? i + 1 : 2 * i + 1;
+        if (a.at(x, 3) != i || (s == 2 && a.at(x + 1, 3) != i))
+            return ::testing::AssertionFailure() << "colour strip wrong at entry " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A one-pixel frame of colour 255 exactly on (x1, y1)-(x2, y2), nothing
+// of 255 just outside it.
+::testing::AssertionResult framed(const PgmImage &a, int x1, int y1, int x2, int y2)
+{
+    for (int x = x1; x <= x2; x++)
+        if (a.at(x, y1) != 255 || a.at(x, y2) != 255)
+            return ::testing::AssertionFailure() << "frame broken at x " << x;
+    for (int y = y1; y <= y2; y++)
+        if (a.at(x1, y) != 255 || a.at(x2, y) != 255)
+            return ::testing::AssertionFailure() << "frame broken at y " << y;
+    for (int y = y1; y <= y2; y++)
+        if (x2 + 1 < a.width && a.at(x2 + 1, y) == 255)
+            return ::testing::AssertionFailure() << "lit beyond the right edge at y " << y;
+    for (int x = x1; x <= x2; x++)
+        if (y2 + 1 < a.height && a.at(x, y2 + 1) == 255)
+            return ::testing::AssertionFailure() << "lit below the bottom edge at x " << x;
+    return ::testing::AssertionSuccess();
+}
+
+// Columns of the leftmost and rightmost lit pixel in rows y1..y2 between
+// x1 and x2; -1 when nothing is lit.
+void lit_span(const PgmImage &a, int x1, int y1, int x2, int y2, int *first, int *last)
+{
+    *first = *last = -1;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            if (a.at(x, y) == 255) {
+                if (*first < 0 || x < *first)
+                    *first = x;
+                if (x > *last)
+                    *last = x;
+            }
+}
+
+PgmImage dump_of(const RunResult &r, const std::string &name)
+{
+    PgmImage a;
+    EXPECT_TRUE(read_pgm(r.dir + "/" + name, &a)) << name << "\n" << r.out << r.err;
+    return a;
+}
+
+TEST(MenuBar, RightClickAndEscBringTheBarBack)
+{
+    RunResult r = run_script(
+        "dump start.pgm\n"
+        "click 160 100 right\n"
+        "dump plain.pgm\n"
+        "click 160 100 right\n"
+        "dump bar.pgm\n"
+        "click 160 100 right\n"
+        "key ESC\n"
+        "dump esc.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage start = dump_of(r, "start.pgm"), plain = dump_of(r, "plain.pgm"),
+             bar = dump_of(r, "bar.pgm"), esc = dump_of(r, "esc.pgm");
+    EXPECT_TRUE(bar_shown(start));
+    EXPECT_FALSE(bar_shown(plain));
+    for (uint8_t p : plain.pixels)
+        ASSERT_EQ(p, 0) << "the bar's window left something behind";
+    EXPECT_TRUE(bar_shown(bar));
+    EXPECT_TRUE(same_pgm(bar, start, r.dir + "/start.pgm"));
+    EXPECT_TRUE(same_pgm(esc, start, r.dir + "/start.pgm"));
+    // Title separators at the x2 of every title but the last.
+    for (int x : {43, 83, 123, 171, 235, 275})
+        EXPECT_EQ(bar.at(x, 12), 255) << x;
+    EXPECT_TRUE(framed(bar, 0, 0, 319, 17));
+}
+
+TEST(MenuBar, TitlesAndWindowsDoubleAboveLowResolution)
+{
+    RunResult r = run_script("dump bar.pgm\n" + title(20, 2) + "dump file.pgm\n", {},
+                             {{"VESPERIX.CFG", "4 0 2 1 1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage bar = dump_of(r, "bar.pgm"), file = dump_of(r, "file.pgm");
+    ASSERT_EQ(bar.width, 640);
+    EXPECT_TRUE(bar_shown(bar));
+    EXPECT_TRUE(framed(bar, 0, 0, 638, 34));
+    EXPECT_TRUE(framed(file, 0, 34, 148, 148));
+}
+
+TEST(PullDown, FileAndModeMenusOpenAtTheirPlaces)
+{
+    RunResult r = run_script(title(20) + "dump file.pgm\n" + "click 160 150 right\n" + title(250) +
+                             "dump mode.pgm\n" + "click 160 150 right\n" + title(290) + "dump quit.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage file = dump_of(r, "file.pgm"), mode = dump_of(r, "mode.pgm"), quit = dump_of(r, "quit.pgm");
+    EXPECT_TRUE(framed(file, 0, 17, 74, 74));
+    // Six items at text rows 3 to 8, column 1: text from x 8, nothing below.
+    int first, last;
+    lit_span(file, 1, 24, 73, 71, &first, &last);
+    EXPECT_GE(first, 8);
+    EXPECT_LE(first, 10);
+    EXPECT_LE(last, 71);
+    for (int i = 0; i < 6; i++) {
+        lit_span(file, 1, 24 + 8 * i, 73, 31 + 8 * i, &first, &last);
+        EXPECT_GE(first, 8) << "item " << i;
+    }
+    lit_span(file, 1, 72, 73, 73, &first, &last);
+    EXPECT_EQ(first, -1);
+    EXPECT_TRUE(framed(mode, 232, 17, 306, 66));
+    EXPECT_TRUE(framed(quit, 272, 17, 306, 34));
+}
+
+TEST(PullDown, ClickBesideTheItemsKeepsTheMenu)
+{
+    // y 31 lies between item 0 (24-30) and item 1 (32-38); x 73 beside
+    // every item's rectangle but inside the window.
+    RunResult r = run_script(title(20) + "dump open.pgm\n" + click_at(30, 31) + click_at(73, 27) +
+                             "dump after.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage open = dump_of(r, "open.pgm"), after = dump_of(r, "after.pgm");
+    EXPECT_TRUE(framed(open, 0, 17, 74, 74));
+    EXPECT_TRUE(same_pgm(after, open, r.dir + "/open.pgm"));
+}
+
+TEST(PullDown, RightClickClosesOneLevel)
+{
+    // Color -> "Palette..." -> right click: back to the Color menu, the bar
+    // still up; a second right click closes the Color menu only.
+    RunResult r = run_script(title(140) + "dump color.pgm\n" + item(15, 5) + "dump palette.pgm\n" +
+                             "click 300 190 right\n" + "dump back.pgm\n" + "click 300 190 right\n" +
+                             "dump bar.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage color = dump_of(r, "color.pgm"), palette = dump_of(r, "palette.pgm"),
+             back = dump_of(r, "back.pgm"), bar = dump_of(r, "bar.pgm");
+    // Color: column 15, six items, longest "Palette..." (10): (120,17)-(210,74).
+    EXPECT_TRUE(framed(color, 120, 17, 210, 74));
+    // Palette: ten items, longest "GreyScale" (9): (120,17)-(202,106).
+    EXPECT_TRUE(framed(palette, 120, 17, 202, 106));
+    EXPECT_TRUE(same_pgm(back, color, r.dir + "/color.pgm"));
+    EXPECT_TRUE(bar_shown(bar));
+    for (int y = 18; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(bar.at(x, y), 0) << x << "," << y;
+}
+
+TEST(PullDown, BarTitleUnwindsEveryLevel)
+{
+    RunResult nested = run_script(title(140) + item(15, 5) + title(100) + "dump tool.pgm\n");
+    RunResult direct = run_script(title(100) + "dump tool.pgm\n");
+    ASSERT_EQ(nested.exit_code, 0) << nested.out << nested.err;
+    ASSERT_EQ(direct.exit_code, 0) << direct.out << direct.err;
+    PgmImage a = dump_of(nested, "tool.pgm"), b = dump_of(direct, "tool.pgm");
+    // Tool: column 10, eight items, longest "Twirls..." (9): (80,17)-(162,90).
+    EXPECT_TRUE(framed(b, 80, 17, 162, 90));
+    EXPECT_TRUE(same_pgm(a, b, direct.dir + "/tool.pgm"));
+}
+
+TEST(PullDown, SpaceBarRunsPaintModeAndReturnsToTheSameMenu)
+{
+    RunResult r = run_script(title(140) + item(15, 5) + "dump before.pgm\n" + "key SPACE\n" +
+                             "dump after.pgm\n" + "click 300 190 right\n" + "dump color.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm"),
+             color = dump_of(r, "color.pgm");
+    EXPECT_TRUE(framed(before, 120, 17, 202, 106));
+    EXPECT_TRUE(same_pgm(after, before, r.dir + "/before.pgm"));
+    EXPECT_TRUE(framed(color, 120, 17, 210, 74));
+}
+
+TEST(PullDown, EveryTitleAndSubmenuOpensAndCloses)
+{
+    // Each menu opens at its column with the size its items give it; after
+    // a right click on each level only the bar is left.
+    struct {
+        std::string clicks;
+        int x1, x2, items;
+    } cases[] = {
+        {title(60), 40, 90, 5},                  // Clip
+        {title(20) + item(0, 0), 0, 74, 3},      // File -> Save...
+        {title(20) + item(0, 1), 0, 74, 3},      // File -> Open...
+        {title(100) + item(10, 5), 80, 138, 4},  // Tool -> Twirls...
+        {title(140) + item(15, 4), 120, 194, 5}, // Color -> Reduce...
+        {title(200), 168, 266, 10},              // Enhance
+        {title(200) + item(21, 7), 168, 250, 9}, // Enhance -> Filters...
+        {title(200) + item(21, 8), 168, 242, 6}, // Enhance -> Effects...
+        {title(200) + item(21, 9), 168, 194, 2}, // Enhance -> Rplcate...
+    };
+    for (const auto &c : cases) {
+        RunResult r = run_script(c.clicks + "dump menu.pgm\n");
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        PgmImage menu = dump_of(r, "menu.pgm");
+        EXPECT_TRUE(framed(menu, c.x1, 17, c.x2, 8 * c.items + 26)) << c.clicks;
+    }
+}
+
+TEST(PullDown, FiltersMenuShowsTheBoost)
+{
+    // "Boost=1.0" is the longest item: nine characters decide the width,
+    // as "Work Area", "Avrge 3x3" and "Mdian 3x3" do.
+    RunResult r = run_script(title(200) + item(21, 7) + "dump filters.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage filters = dump_of(r, "filters.pgm");
+    int first, last;
+    lit_span(filters, 169, 88, 257, 94, &first, &last);   // item 8, the boost
+    EXPECT_GE(first, 176);
+    EXPECT_LE(first, 178);
+    EXPECT_GT(last, 176 + 5 * 8) << "\"Boost=\" and a value";
+}
+
+TEST(DriveMenu, MissingDriveIsReportedAndTheSecondEntryIsDriveC)
+{
+    std::string out = make_temp_dir("vesperix-drive");
+    // File -> drive item -> "A:\>" (no floppy mapped): the error window.
+    // Then Enter, and the second entry, C:, which always exists.
+    RunResult r = run_script(title(20) + item(0, 2) + "dump " + out + "/drives.pgm\n" + item(0, 0) +
+                             "dump " + out + "/error.pgm\n" + "key ENTER\n" + item(0, 2) + item(0, 1) +
+                             "dump " + out + "/c.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage drives, error, c;
+    ASSERT_TRUE(read_pgm(out + "/drives.pgm", &drives));
+    ASSERT_TRUE(read_pgm(out + "/error.pgm", &error));
+    ASSERT_TRUE(read_pgm(out + "/c.pgm", &c));
+    // One floppy and drives up to C: (three logical drives): "A:\>",
+    // "C:\>" and "D:\>", as the table's rule gives.
+    EXPECT_TRUE(framed(drives, 0, 17, 42, 50));
+    // The information window with its three centred lines.
+    EXPECT_TRUE(framed(error, 75, 59, 250, 116));
+    int first, last;
+    lit_span(error, 76, 72, 249, 79, &first, &last);   // "Error Setting drive:", column 11
+    EXPECT_GE(first, 88);
+    EXPECT_LE(first, 90);
+    EXPECT_LE(last, 88 + 20 * 8);
+    EXPECT_GT(last, 88 + 19 * 8);
+    lit_span(error, 76, 80, 249, 87, &first, &last);   // "A:\>", column 19
+    EXPECT_GE(first, 152);
+    EXPECT_LT(last, 152 + 4 * 8);
+    lit_span(error, 76, 88, 249, 95, &first, &last);   // "Does not exist", column 14
+    EXPECT_GE(first, 112);
+    EXPECT_LT(last, 112 + 14 * 8);
+    // Drive C: is selected without complaint: back to the File menu.
+    EXPECT_TRUE(framed(c, 0, 17, 74, 74));
+    lit_span(c, 76, 59, 250, 116, &first, &last);
+    EXPECT_EQ(first, -1);
+}
+
+// Code points of a UTF-8 line.
+int characters(const std::string &line)
+{
+    int n = 0;
+    for (unsigned char ch : line)
+        if ((ch & 0xC0) != 0x80)
+            n++;
+    return n;
+}
+
+TEST(Quit, YesEndsWithTheClosingBox)
+{
+    RunResult r = run_script(title(290) + item(34, 0) + "dump never.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string dump;
+    EXPECT_FALSE(read_file(r.dir + "/never.pgm", &dump)) << "the script went on after Quit";
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < r.out.size()) {
+        size_t end = r.out.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(at, r.out.size()) << "the box ends with a line end";
+    std::vector<std::string> box(lines.end() - 8, lines.end());
+    for (const std::string &line : box) {
+        EXPECT_EQ(characters(line), 73) << line;
+        EXPECT_EQ(line.compare(0, 6, "      "), 0) << line;
+        EXPECT_NE(line[6], ' ') << "six spaces, then the frame: " << line;
+    }
+    const std::string &seventh = box[6];
+    // Character 32 of the line: six spaces, one frame character (three
+    // bytes in UTF-8), then 24 spaces.
+    EXPECT_EQ(seventh.find("Version 2.3"), 6u + 3u + 24u) << seventh;
+    EXPECT_NE(box[0].find("\u2554"), std::string::npos);
+    EXPECT_NE(box[7].find("\u255d"), std::string::npos);
+}
+
+TEST(Quit, RightClickOnQuitMenuKeepsRunning)
+{
+    RunResult r = run_script(title(290) + "click 200 150 right\n" + "dump bar.pgm\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(bar_shown(dump_of(r, "bar.pgm")));
+}
+
+}  // namespace
