@@ -54,16 +54,17 @@ static int shown_controls()
     return 6 + highest_mode;
 }
 
-// Names longer than the window is wide are shown cut, with a '~' at the end.
+// Names longer than the window is wide (16 cells) are shown cut, with a '~'
+// at the end, so the text stays inside the saved rectangle.
 static void show_name(int row)
 {
     char text[20];
     const char *name = image_info.file_name;
     int len = (int)strlen(name);
-    if (len > 18) {
-        memcpy(text, name, 17);
-        text[17] = '~';
-        text[18] = '\0';
+    if (len > 16) {
+        memcpy(text, name, 15);
+        text[15] = '~';
+        text[16] = '\0';
     } else {
         memcpy(text, name, len + 1);
     }
