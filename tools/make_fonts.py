@@ -24,8 +24,9 @@ The faces chosen for each role:
   TSCR        scriptc.jhf   Script complex: a joined-up script, the user font
 Each face keeps ASCII 32..126 as lists of strokes. Coordinates are Hershey
 units, x relative to the glyph's centre line and y growing downwards with
-capitals from -12 to the baseline at +9. The scale per size lives in
-graphics.cpp (capitals of 6 pixels per unit of size).
+capitals from -12 to the baseline at +9, ascenders from -16 and descenders
+to +16. The scale per size lives in graphics.cpp: size n draws n/4 pixels
+per unit, so the 32-unit text box is 8n pixels high like the bitmap font.
 """
 
 import gzip

@@ -20,10 +20,10 @@
 //
 // Text: the default font is the 8x8 code page 437 bitmap, size n draws each
 // dot as n x n pixels (size 0 counts as 1). Stroked faces are drawn as
-// lines; size n scales them by 2n/7 pixels per Hershey unit, so capitals
-// are 6n pixels high and the text height (4 units of head room above the
-// capitals to the baseline) is about 6.6n: size 4 is close to the bitmap
-// font at size 4. Size 0 uses setusercharsize's ratios on size 4.
+// lines; size n scales them by n/4 pixels per Hershey unit, so that the
+// text box (32 units from the tallest ascender to the descenders) is 8n
+// pixels high like the bitmap font's cell, and capitals are about 5n
+// pixels. Size 0 uses setusercharsize's ratios on size 4.
 #include "machine/graphics.h"
 
 #include <algorithm>
@@ -562,11 +562,21 @@ void drawpoly(int points, const int *xy)
 
 // --- curves
 
-// Points of an ellipse outline, each once, in no particular order.
 struct Point {
     int x, y;
 };
 
+// Sorts points by row, then column, and drops repeats.
+static void sort_unique(std::vector<Point> *points)
+{
+    std::sort(points->begin(), points->end(),
+              [](const Point &a, const Point &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    points->erase(std::unique(points->begin(), points->end(),
+                              [](const Point &a, const Point &b) { return a.x == b.x && a.y == b.y; }),
+                  points->end());
+}
+
+// Points of an ellipse outline around (0, 0), each once, sorted by row.
 static void ellipse_points(int rx, int ry, std::vector<Point> *out)
 {
     out->clear();
@@ -617,11 +627,7 @@ static void ellipse_points(int rx, int ry, std::vector<Point> *out)
         out->push_back({q.x, -q.y});
         out->push_back({-q.x, -q.y});
     }
-    std::sort(out->begin(), out->end(),
-              [](const Point &a, const Point &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    out->erase(std::unique(out->begin(), out->end(),
-                           [](const Point &a, const Point &b) { return a.x == b.x && a.y == b.y; }),
-               out->end());
+    sort_unique(out);
 }
 
 // The parametric angle of an outline point in degrees, 0..360,
@@ -647,22 +653,30 @@ static bool angle_inside(double a, int start, int end)
     return a >= s - 0.5 || a <= e + 0.5;
 }
 
+// A thick outline is the thin one with its four neighbours: three pixels
+// across and no gaps on the diagonals. Every pixel is drawn once, which
+// keeps XOR outlines whole.
 static void draw_ellipse_arc(int cx, int cy, int start, int end, int rx, int ry, int thickness)
 {
     if (!display.pixels)
         return;
-    std::vector<Point> pts;
-    int first = thickness == THICK_WIDTH ? -1 : 0, last = thickness == THICK_WIDTH ? 1 : 0;
+    std::vector<Point> pts, drawn;
     bool whole = end - start >= 360 || start - end >= 360;
-    for (int d = first; d <= last; d++) {
-        int rxd = std::abs(rx) + d, ryd = std::abs(ry) + d;
-        if (rxd < 0 || ryd < 0)
+    ellipse_points(rx, ry, &pts);
+    for (const Point &p : pts) {
+        if (!whole && !angle_inside(point_angle(p, std::abs(rx), std::abs(ry)), start, end))
             continue;
-        ellipse_points(rxd, ryd, &pts);
-        for (const Point &p : pts)
-            if (whole || angle_inside(point_angle(p, rxd, ryd), start, end))
-                plot(cx + p.x, cy + p.y, draw_colour_index, write_mode);
+        drawn.push_back(p);
+        if (thickness == THICK_WIDTH) {
+            drawn.push_back({p.x - 1, p.y});
+            drawn.push_back({p.x + 1, p.y});
+            drawn.push_back({p.x, p.y - 1});
+            drawn.push_back({p.x, p.y + 1});
+        }
     }
+    sort_unique(&drawn);
+    for (const Point &p : drawn)
+        plot(cx + p.x, cy + p.y, draw_colour_index, write_mode);
 }
 
 void circle(int x, int y, int radius)
@@ -870,15 +884,16 @@ static const StrokeFace &face_of(int font)
 static void stroke_scale(double *sx, double *sy)
 {
     if (text_size == 0) {
-        *sx = 8.0 / 7.0 * user_mult_x / user_div_x;
-        *sy = 8.0 / 7.0 * user_mult_y / user_div_y;
+        *sx = (double)user_mult_x / user_div_x;
+        *sy = (double)user_mult_y / user_div_y;
     } else {
-        *sx = *sy = 2.0 * text_size / 7.0;
+        *sx = *sy = text_size / 4.0;
     }
 }
 
-static const int STROKE_TOP = -14;   // Hershey y at the top of the text box
-static const int STROKE_BASE = 9;    // Hershey y of the baseline
+// Hershey y at the top and the bottom of the text box.
+static const int STROKE_TOP = -16;
+static const int STROKE_BOTTOM = 16;
 
 static const StrokeGlyph &glyph_of(const StrokeFace &face, unsigned char c)
 {
@@ -945,7 +960,7 @@ int textheight(const char *text)
         return 8 * bitmap_scale();
     double sx, sy;
     stroke_scale(&sx, &sy);
-    return (int)lround((STROKE_BASE - STROKE_TOP) * sy);
+    return (int)lround((STROKE_BOTTOM - STROKE_TOP) * sy);
 }
 
 // Maps a point of the text's own frame (along, down) to the screen, for the

@@ -6,8 +6,9 @@
 //   would be 64 KB or more.
 // - putimage with COPY_PUT, XOR_PUT, OR_PUT, AND_PUT and NOT_PUT (each
 //   index i becomes 255 - i); XOR twice restores.
-// - setwritemode(COPY_PUT or XOR_PUT) applies to line, rectangle, lineto
-//   and drawpoly (not to circles, fills or text).
+// - setwritemode(COPY_PUT or XOR_PUT) applies to line, rectangle, lineto,
+//   drawpoly and the outlines of circle, arc and ellipse, so rubber-band
+//   figures vanish when drawn twice (not to fills or text).
 // - Fill patterns 0..12: EMPTY_FILL paints the background colour 0, SOLID
 //   the fill colour, 2..11 the classic 8x8 patterns (lines, slashes, thick
 //   slashes, backslashes, thick backslashes, hatch, cross-hatch, interleave,

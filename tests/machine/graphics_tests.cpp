@@ -329,6 +329,28 @@ TEST_F(Graphics, ThickLinesAreThreePixelsAcross)
     EXPECT_EQ(count(2), 21 * 3);
     EXPECT_EQ(at(99, 20), 2);
     EXPECT_EQ(at(101, 20), 2);
+
+    // A thick circle is a band about three pixels wide, with no holes.
+    fill_screen(0);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    circle(160, 100, 40);
+    int thin = count(2);
+    fill_screen(0);
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    circle(160, 100, 40);
+    EXPECT_GT(count(2), thin * 5 / 2);
+    EXPECT_LT(count(2), thin * 7 / 2);
+    for (int d = -1; d <= 1; d++) {
+        EXPECT_EQ(at(200 + d, 100), 2);
+        EXPECT_EQ(at(160, 60 + d), 2);
+    }
+    // Along each row through the band, its pixels on one side are one run.
+    for (int y = 100; y <= 136; y++) {
+        int runs = 0;
+        for (int x = 160; x <= 202; x++)
+            runs += at(x, y) == 2 && at(x - 1, y) != 2;
+        EXPECT_EQ(runs, 1) << "row " << y;
+    }
 }
 
 TEST_F(Graphics, LineEndsAndPenPosition)
