@@ -60,6 +60,9 @@ RELATIVES = {
 
 REQUIRED_CODES = (30, 31, 196)
 
+# Marks a pen lift in the point arrays; matches font_data.h.
+STROKE_PEN_UP = -128
+
 
 def fail(message):
     sys.stderr.write("make_fonts.py: %s\n" % message)
@@ -198,8 +201,6 @@ def main():
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out) + "\n")
 
-
-STROKE_PEN_UP = -128
 
 if __name__ == "__main__":
     main()
