@@ -6,6 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
 BUILD := build
 TEST_BUILD := build-test
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 
 .PHONY: run test build deps bench fuzz clean
 
@@ -38,6 +39,21 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+
+# The image reader fuzz targets, everything built with clang and
+# instrumented; each runs FUZZ_SECONDS on a corpus seeded from the fixtures.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIX_FUZZ=ON -DVESPERIX_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif
+	@for f in pcx gif; do \
+	  mkdir -p build-fuzz/corpus_$$f build-fuzz/crashes_$$f; \
+	  cp tests/imagefiles/fixtures/*.$$f build-fuzz/corpus_$$f/ 2>/dev/null; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+	  ./build-fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+	    -artifact_prefix=build-fuzz/crashes_$$f/ build-fuzz/corpus_$$f || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz
