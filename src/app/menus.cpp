@@ -41,7 +41,6 @@
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
 #include "imagefiles/prf.h"
-#include "machine/display.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/mouse_driver.h"
@@ -841,8 +840,7 @@ void quit_program()
     MouseRegs regs;
     regs.ax = 0;
     mouse_int33(&regs);
-    if (display.mode != DISPLAY_TEXT_MODE)
-        closegraph();
+    leave_graphics();
     delete_clip_spill();
     print_closing_box();
     exit(0);

@@ -51,3 +51,6 @@ void build_drive_table(int floppies, int logical_drives);
 int read_config_file();
 // The whole configuration step: temp directory, drive table, file.
 void read_configuration();
+// Back to text mode when graphics are up (the terminal gets a fresh line);
+// does nothing before graphics.
+void leave_graphics();

@@ -78,11 +78,14 @@ void join_directory(char *out, int size, const char *dir, const char *name)
         snprintf(out, (size_t)size, "%s/%s", dir, name);
 }
 
-// Back to text mode if graphics are up; harmless before graphics.
-static void leave_graphics()
+void leave_graphics()
 {
-    if (display.mode != DISPLAY_TEXT_MODE)
-        closegraph();
+    if (display.mode == DISPLAY_TEXT_MODE)
+        return;
+    closegraph();
+    // The terminal still ends with the start-up line; what follows the
+    // graphics session starts on a line of its own.
+    say("\n");
 }
 
 // Function 0 of the driver straight away: the stops must not go through

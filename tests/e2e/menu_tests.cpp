@@ -41,7 +41,7 @@ std::string item(int column, int i, int s = 1) { return click_at(column * 8 + 6,
 }
 
 // A one-pixel frame of colour 255 exactly on (x1, y1)-(x2, y2), nothing
-// of 255 just outside it.
+// of 255 just right of it or below it.
 ::testing::AssertionResult framed(const PgmImage &a, int x1, int y1, int x2, int y2)
 {
     for (int x = x1; x <= x2; x++)
@@ -50,7 +50,8 @@ std::string item(int column, int i, int s = 1) { return click_at(column * 8 + 6,
     for (int y = y1; y <= y2; y++)
         if (a.at(x1, y) != 255 || a.at(x2, y) != 255)
             return ::testing::AssertionFailure() << "frame broken at y " << y;
-    for (int y = y1; y <= y2; y++)
+    // The top edge of a pull-down lies on the bar's bottom line.
+    for (int y = y1 + 1; y <= y2; y++)
         if (x2 + 1 < a.width && a.at(x2 + 1, y) == 255)
             return ::testing::AssertionFailure() << "lit beyond the right edge at y " << y;
     for (int x = x1; x <= x2; x++)
