@@ -178,15 +178,13 @@ int col2grey()
     return 1;
 }
 
-int halftone()
+void halftone_screen()
 {
     uint8_t t[256];
     build_halftone_matrix(t);
     uint8_t *row = (uint8_t *)far_alloc(1029);
     if (!row)
         fatal_exit(out_of_memory_message);
-    pointer_hide();
-    big_save(0, 0, max_x, max_y);
     int w = max_x + 1;
     for (int y = 0; y <= max_y; y++) {
         getimage(0, y, max_x, y, row);
@@ -196,11 +194,18 @@ int halftone()
             p[x] = p[x] >= thresholds[x & 15] ? 255 : 0;
         putimage(0, y, row, COPY_PUT);
     }
+    far_free(row);
+}
+
+int halftone()
+{
+    pointer_hide();
+    big_save(0, 0, max_x, max_y);
+    halftone_screen();
     if (!ask_accept_changes()) {
         pointer_hide();
         big_copy(0, 0);
     }
     big_free();
-    far_free(row);
     return 1;
 }

@@ -29,5 +29,7 @@ void build_ramp_palette(int which, Palette &p);
 void build_heat_palette(Palette &p);
 // Grey level 0..63 of each entry with the float weights .287, .589, .114.
 void grey_levels(const Palette &p, uint8_t grey[256]);
+// HalfTone's pass over the whole screen, without snapshot or question.
+void halftone_screen();
 // The 16 x 16 threshold matrix, indexed (row % 16) * 16 + column % 16.
 void build_halftone_matrix(uint8_t t[256]);
