@@ -24,9 +24,12 @@
 static int fuzz_click_x, fuzz_click_y;
 static uint32_t fuzz_clock;
 
+// Every 40th poll the user clicks CONTINUE and presses Enter: rarely
+// enough that loops which drain the input (flush_input) come to an end.
 static void fuzz_poll()
 {
-    fuzz_clock++;
+    if (++fuzz_clock % 40 != 0)
+        return;
     mouse_host_move(fuzz_click_x, fuzz_click_y);
     mouse_host_button(0, true);
     mouse_host_button(0, false);
