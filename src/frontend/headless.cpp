@@ -11,7 +11,6 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 
-enum { QUIET_POLLS_NEEDED = 3 };
 static const uint32_t stall_ms = 60u * 60u * 1000u;
 static const long clock_epoch_seconds = 946684800;   // 2000-01-01 00:00:00 UTC
 
@@ -25,6 +24,9 @@ static bool waiting = false;
 static uint32_t wait_until = 0;
 static uint32_t progress_ms = 0;
 static bool close_asked = false;
+// Set by a sleep: the machine's delay loop sleeps, then polls. That poll is
+// a step of a pause, not the program looking for input.
+static bool after_sleep = false;
 
 int headless_pending_line()
 {
@@ -59,6 +61,17 @@ static void write_screen_file(const ScriptStep &step)
                     : "cannot write the file");
 }
 
+// A wait starts as soon as the step before it has taken effect.
+static void begin_wait_if_next()
+{
+    if (waiting || next_step >= run_script.steps.size() ||
+        run_script.steps[next_step].op != SCRIPT_WAIT)
+        return;
+    waiting = true;
+    wait_until = virtual_ms + run_script.steps[next_step].ms;
+    next_step++;
+}
+
 static void deliver_next_step()
 {
     if (next_step >= run_script.steps.size()) {
@@ -89,9 +102,7 @@ static void deliver_next_step()
     case SCRIPT_KEY:
         kbd_host_key(step.key);
         break;
-    case SCRIPT_WAIT:
-        waiting = true;
-        wait_until = virtual_ms + step.ms;
+    case SCRIPT_WAIT:   // started by begin_wait_if_next
         break;
     case SCRIPT_SHOT:
     case SCRIPT_DUMP:
@@ -107,10 +118,16 @@ static void deliver_next_step()
     }
     seen_version = display.version;
     quiet_polls = 0;
+    begin_wait_if_next();
 }
 
 static void headless_poll()
 {
+    if (after_sleep) {
+        after_sleep = false;
+        check_stall();
+        return;
+    }
     virtual_ms++;
     if (display.version != seen_version) {
         seen_version = display.version;
@@ -121,18 +138,21 @@ static void headless_poll()
     if (waiting) {
         if ((int32_t)(virtual_ms - wait_until) < 0) {
             // Nothing would happen meanwhile but polls: skip them.
-            if (quiet_polls < QUIET_POLLS_NEEDED)
+            if (quiet_polls < HEADLESS_QUIET_POLLS)
                 return;
             virtual_ms = wait_until;
         }
         waiting = false;
         progress_ms = virtual_ms;
+        begin_wait_if_next();
+        if (waiting)
+            return;
         if (next_step < run_script.steps.size()) {
             deliver_next_step();
             return;
         }
     }
-    if (quiet_polls >= QUIET_POLLS_NEEDED)
+    if (quiet_polls >= HEADLESS_QUIET_POLLS)
         deliver_next_step();
     else
         check_stall();
@@ -143,6 +163,7 @@ static uint32_t headless_now_ms() { return virtual_ms; }
 static void headless_sleep_ms(uint32_t ms)
 {
     virtual_ms += ms;
+    after_sleep = true;
     check_stall();
 }
 
@@ -156,7 +177,8 @@ static void headless_tone(int hz, int ms)
 {
     (void)hz;
     if (ms > 0)
-        headless_sleep_ms((uint32_t)ms);
+        virtual_ms += (uint32_t)ms;
+    check_stall();
 }
 
 void headless_install(const Script &script, const char *script_name)
@@ -171,6 +193,8 @@ void headless_install(const Script &script, const char *script_name)
     wait_until = 0;
     progress_ms = 0;
     close_asked = false;
+    after_sleep = false;
+    begin_wait_if_next();
     host.poll = headless_poll;
     host.now_ms = headless_now_ms;
     host.sleep_ms = headless_sleep_ms;

@@ -3,12 +3,17 @@
 //
 // The clock starts at 0 ms (calendar time 2000-01-01 00:00:00 UTC, so the
 // program's random seed repeats run after run); every input poll adds 1 ms
-// and delays add their length.
+// and delays add their length. The polls a delay makes while it waits are
+// not input polls: they neither advance the clock nor deliver steps.
 //
 // Delivery: a script step takes effect inside an input poll, once the
-// program has polled three times in a row without the screen or the DAC
-// changing since the previous step took effect, so that it lands when the
-// program is waiting for input. A `wait` starts at once and lets its time
+// program has polled HEADLESS_QUIET_POLLS times in a row without the screen
+// or the DAC changing since the previous step took effect, so that it lands
+// when the program is waiting for input. Three would be the least that can
+// tell, but the program's set-up calls to the mouse driver and its input
+// flushes (which throw away what arrives) make runs of up to six quiet
+// polls that are not waiting; a step landing there would be lost. A `wait` starts as soon as the step before
+// it has taken effect (a first `wait` at the start) and lets its time
 // pass on the clock whatever the program does (an idle program skips ahead
 // to its end); the step after it takes effect at the first poll after
 // that, busy or not. When the steps are used up and the program is waiting
@@ -17,6 +22,8 @@
 // the run with "script stalled at line N" and exit code 3.
 #pragma once
 #include "frontend/script.h"
+
+enum { HEADLESS_QUIET_POLLS = 10 };
 
 // Fills in the host hooks to run `script`, from its first step and a clock
 // at 0. `script_name` is used in the warnings of steps that cannot write

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <time.h>
 #include <vector>
@@ -377,6 +378,15 @@ bool window_install()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    // SDL falls back on drivers that show nothing; unless asked for by
+    // name, they mean there is no display.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!wanted || !*wanted) && driver &&
+        (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy") || !strcmp(driver, "evdev"))) {
+        SDL_Quit();
+        return false;
+    }
     start_ms = precise_ms();
     host.poll = window_poll;
     host.now_ms = window_now_ms;

@@ -70,7 +70,12 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
     for (const auto &file : options.files)
         write_file(result.dir + "/" + file.first, file.second);
 
-    std::vector<std::string> args = {binary, "--headless", "--script", "script.txt"};
+    std::vector<std::string> args = {binary};
+    if (options.headless) {
+        args.push_back("--headless");
+        args.push_back("--script");
+        args.push_back("script.txt");
+    }
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char *> argv;
     for (auto &a : args)

@@ -37,6 +37,7 @@ struct RunOptions {
     NameValues files;                // file name (relative to dir), content
     NameValues env;                  // variables to set; an empty value unsets
     int timeout_seconds = 240;
+    bool headless = true;            // false: no --headless --script (the window)
 };
 
 // The binary given explicitly (test executables use the wrappers below).
