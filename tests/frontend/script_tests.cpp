@@ -1,9 +1,7 @@
 // The headless script: its parser, its delivery rules on the machine (in
 // this process, with a stand-in for the program's polling), and whole runs
 // of the binary.
-#include <csetjmp>
 #include <cstring>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -497,52 +495,24 @@ TEST(ScriptRun, RunsRepeat)
     EXPECT_EQ(r1.out, r2.out);
 }
 
-// Reads an 8-bit RGB PNG; false for anything else.
-static bool read_png_rgb(const std::string &path, int *w, int *h, std::vector<uint8_t> *rgb)
-{
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
-    *w = (int)png_get_image_width(png, info);
-    *h = (int)png_get_image_height(png, info);
-    if (ok) {
-        rgb->resize((size_t)*w * *h * 3);
-        for (int y = 0; y < *h; y++)
-            png_read_row(png, &(*rgb)[(size_t)y * *w * 3], nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return ok;
-}
-
 TEST(ScriptRun, ShotIsTheDumpThroughThePalette)
 {
     RunResult r = run_script("move 40 30\nshot a.png\ndump a.pgm\npalette a.pal\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     PgmImage dump;
-    std::vector<uint8_t> pal, rgb;
-    int w = 0, h = 0;
+    std::vector<uint8_t> pal;
+    RgbImage png;
     ASSERT_TRUE(read_pgm(r.dir + "/a.pgm", &dump));
     ASSERT_TRUE(read_palette(r.dir + "/a.pal", &pal));
-    ASSERT_TRUE(read_png_rgb(r.dir + "/a.png", &w, &h, &rgb));
-    ASSERT_EQ(w, dump.width);
-    ASSERT_EQ(h, dump.height);
+    ASSERT_TRUE(read_png_rgb(r.dir + "/a.png", &png));
+    ASSERT_EQ(png.width, dump.width);
+    ASSERT_EQ(png.height, dump.height);
     for (uint8_t v : pal)
         ASSERT_LE(v, 63);
     long wrong = 0;
     for (size_t i = 0; i < dump.pixels.size(); i++)
         for (int c = 0; c < 3; c++)
-            wrong += rgb[i * 3 + c] != dac_to_8bit(pal[dump.pixels[i] * 3 + c]);
+            wrong += png.pixels[i * 3 + c] != dac_to_8bit(pal[dump.pixels[i] * 3 + c]);
     EXPECT_EQ(wrong, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -242,4 +243,41 @@ bool read_palette(const std::string &path, std::vector<uint8_t> *rgb)
         return false;
     rgb->assign(data.begin(), data.end());
     return true;
+}
+
+bool read_png_rgb(const std::string &path, RgbImage *image)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        fclose(f);
+        return false;
+    }
+    // libpng reports its failures by longjmp.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    image->width = (int)png_get_image_width(png, info);
+    image->height = (int)png_get_image_height(png, info);
+    image->pixels.resize((size_t)image->width * image->height * 3);
+    bool ok = png_get_rowbytes(png, info) == (size_t)image->width * 3;
+    if (ok)
+        for (int y = 0; y < image->height; y++)
+            png_read_row(png, &image->pixels[(size_t)y * image->width * 3], nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    return ok;
 }

@@ -81,5 +81,13 @@ bool write_pgm(const std::string &path, const PgmImage &image);
 ::testing::AssertionResult same_pgm(const PgmImage &actual, const PgmImage &expected,
                                     const std::string &expected_path);
 
+// --- screenshots: PNG, 8-bit RGB (palette, grey and alpha are converted)
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;   // red, green, blue per pixel, row after row
+    const uint8_t *at(int x, int y) const { return &pixels[((size_t)y * width + x) * 3]; }
+};
+bool read_png_rgb(const std::string &path, RgbImage *image);
+
 // --- palette files: 768 bytes, red, green, blue per entry, each 0..63
 bool read_palette(const std::string &path, std::vector<uint8_t> *rgb);

@@ -1,0 +1,333 @@
+// The real window on a virtual X server: Xvfb, the host pointer moved and
+// clicked with xdotool, the X screen photographed with ImageMagick's
+// import, and the window's close button pressed by sending the message a
+// window manager would. Skips only when Xvfb cannot start.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+// After the test headers: Xlib's macros (None, Bool) would break them.
+#include <X11/Xlib.h>
+
+static const char *const mode2_config = "4 0 2 1 1";   // start in 640x480
+
+static void sleep_ms(int ms)
+{
+    struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+static double seconds_now()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Runs a shell command, yields its standard output.
+static std::string shell(const std::string &command)
+{
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class WindowRun : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        dir = make_temp_dir("vesperix-window");
+        ASSERT_FALSE(dir.empty());
+        if (!start_xvfb())
+            GTEST_SKIP() << "Xvfb could not start a virtual X server; the window was not tested";
+    }
+    void TearDown() override
+    {
+        if (program > 0) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+
+    // Xvfb picks a free display itself and writes its number to a pipe.
+    bool start_xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        if (xvfb < 0) {
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        struct pollfd p = {fds[0], POLLIN, 0};
+        double end = seconds_now() + 15;
+        while (seconds_now() < end && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 200) > 0) {
+                char c;
+                if (read(fds[0], &c, 1) != 1)
+                    break;
+                number += c;
+            }
+        }
+        close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos)
+            return false;
+        display_name = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+
+    void start_program(const std::vector<std::string> &args)
+    {
+        write_file(dir + "/VESPERIX.CFG", mode2_config);
+        std::vector<std::string> words = {VESPERIX_BINARY};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (auto &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        program = fork();
+        if (program == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            dup2(out, 1);
+            dup2(err, 2);
+            setenv("DISPLAY", display_name.c_str(), 1);
+            setenv("VESPERIX_HOME", dir.c_str(), 1);
+            setenv("TMP", dir.c_str(), 1);
+            unsetenv("TEMP");
+            unsetenv("TMPDIR");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // X and SDL keep memory to the end on purpose.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    // The program's exit code, or -1 when it has not ended in time.
+    int wait_for_exit(double seconds)
+    {
+        double end = seconds_now() + seconds;
+        while (seconds_now() < end) {
+            int status;
+            if (waitpid(program, &status, WNOHANG) == program) {
+                program = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            sleep_ms(20);
+        }
+        return -1;
+    }
+
+    std::string x_command(const std::string &command)
+    {
+        return shell("DISPLAY=" + display_name + " " + command + " 2>/dev/null");
+    }
+
+    bool find_window()
+    {
+        std::string id = x_command("timeout 60 xdotool search --sync --onlyvisible --name '^VESPERIX$'");
+        window_id = strtoul(id.c_str(), nullptr, 10);
+        if (!window_id)
+            return false;
+        std::string geometry = x_command("xdotool getwindowgeometry --shell " + std::to_string(window_id));
+        const char *x = strstr(geometry.c_str(), "X="), *y = strstr(geometry.c_str(), "Y=");
+        const char *w = strstr(geometry.c_str(), "WIDTH="), *h = strstr(geometry.c_str(), "HEIGHT=");
+        if (!x || !y || !w || !h)
+            return false;
+        win_x = atoi(x + 2);
+        win_y = atoi(y + 2);
+        win_w = atoi(w + 6);
+        win_h = atoi(h + 7);
+        return true;
+    }
+
+    bool screenshot(RgbImage *image)
+    {
+        std::string path = dir + "/x-screen.png";
+        unlink(path.c_str());
+        x_command("import -window root -depth 8 PNG24:" + path);
+        return read_png_rgb(path, image);
+    }
+
+    // Screenshots until `ok` holds for the window's part (or 10 seconds pass).
+    template <typename Check> bool screen_until(Check ok, RgbImage *image)
+    {
+        double end = seconds_now() + 10;
+        while (seconds_now() < end) {
+            if (screenshot(image) && ok(*image))
+                return true;
+            sleep_ms(100);
+        }
+        return false;
+    }
+
+    // Presses the window's close button as a window manager would: the
+    // WM_DELETE_WINDOW message. Xlib is loaded here only for this.
+    bool press_close_button()
+    {
+        void *x11 = dlopen("libX11.so.6", RTLD_NOW);
+        if (!x11)
+            return false;
+        auto open_display = (Display * (*)(const char *)) dlsym(x11, "XOpenDisplay");
+        auto intern = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
+        auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
+        auto flush = (int (*)(Display *))dlsym(x11, "XFlush");
+        auto close_display = (int (*)(Display *))dlsym(x11, "XCloseDisplay");
+        Display *d = open_display ? open_display(display_name.c_str()) : nullptr;
+        if (!d || !intern || !send || !flush || !close_display)
+            return false;
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = (Window)window_id;
+        e.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)intern(d, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[1] = CurrentTime;
+        send(d, (Window)window_id, False, NoEventMask, &e);
+        flush(d);
+        close_display(d);
+        return true;
+    }
+
+    void move_pointer(int x, int y)
+    {
+        x_command("xdotool mousemove " + std::to_string(win_x + x) + " " + std::to_string(win_y + y));
+    }
+
+    std::string dir, display_name;
+    pid_t xvfb = 0, program = 0;
+    unsigned long window_id = 0;
+    int win_x = 0, win_y = 0, win_w = 0, win_h = 0;
+};
+
+static bool is_white(const RgbImage &image, int x, int y)
+{
+    const uint8_t *p = image.at(x, y);
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
+// Pixels of the window's part of the X screen that differ from the headless
+// reference, outside the 9x9 box at the pointer.
+static long differences(const RgbImage &screen, int wx, int wy, const RgbImage &reference, int px, int py)
+{
+    long n = 0;
+    for (int y = 0; y < reference.height; y++)
+        for (int x = 0; x < reference.width; x++) {
+            if (x >= px && x < px + 9 && y >= py && y < py + 9)
+                continue;
+            n += memcmp(screen.at(wx + x, wy + y), reference.at(x, y), 3) != 0;
+        }
+    return n;
+}
+
+TEST_F(WindowRun, PointerFollowsTheHostMouseClicksArriveAndCloseQuits)
+{
+    // What the screen should show, pointer left out: the same start headless.
+    RunResult ref = run_script("shot ref.png\n", {}, {{"VESPERIX.CFG", mode2_config}});
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    RgbImage reference;
+    ASSERT_TRUE(read_png_rgb(ref.dir + "/ref.png", &reference));
+    ASSERT_EQ(reference.width, 640);
+
+    start_program({});
+    ASSERT_TRUE(find_window()) << "no window appeared; program said:\n" << shell("cat " + dir + "/std*.txt");
+    // 640x480 fits the 1280x1024 screen once: shown pixel for pixel.
+    EXPECT_EQ(win_w, 640);
+    EXPECT_EQ(win_h, 480);
+
+    RgbImage screen;
+    move_pointer(300, 250);
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 300, win_y + 250); }, &screen))
+        << "the program's pointer did not appear at the host pointer";
+    // The arrow: its tip and left edge in white, the black edge beside it.
+    EXPECT_TRUE(is_white(screen, win_x + 300, win_y + 254));
+    EXPECT_TRUE(is_white(screen, win_x + 302, win_y + 254));
+    EXPECT_EQ(differences(screen, win_x, win_y, reference, 300, 250), 0);
+
+    move_pointer(400, 300);
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 400, win_y + 300); }, &screen));
+    EXPECT_EQ(differences(screen, win_x, win_y, reference, 400, 300), 0)
+        << "the screen under the old pointer place was not restored";
+
+    // Right click: the menu bar goes away and the plain view is shown.
+    x_command("xdotool click 3");
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
+        return differences(s, win_x, win_y, reference, 400, 300) > 1000;
+    }, &screen)) << "the right click did not dismiss the menu bar";
+    const uint8_t *background = screen.at(win_x + 200, win_y + 200);
+    bool pointer_seen = false;
+    for (int y = 300; y < 304; y++)
+        pointer_seen |= memcmp(screen.at(win_x + 400, win_y + y), background, 3) != 0;
+
+    // Left click in the plain view: the pointer hides.
+    x_command("xdotool click 1");
+    auto pointer_gone = [&](const RgbImage &s) {
+        const uint8_t *bg = s.at(win_x + 200, win_y + 200);
+        for (int y = 300; y < 309; y++)
+            for (int x = 400; x < 409; x++)
+                if (memcmp(s.at(win_x + x, win_y + y), bg, 3) != 0)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(pointer_seen) << "no pointer in the plain view";
+    EXPECT_TRUE(screen_until(pointer_gone, &screen)) << "the left click did not hide the pointer";
+
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
+}
+
+TEST_F(WindowRun, CtrlCInTheWindowIsCtrlBreak)
+{
+    start_program({});
+    ASSERT_TRUE(find_window());
+    move_pointer(100, 100);
+    sleep_ms(300);
+    x_command("xdotool key --window " + std::to_string(window_id) + " ctrl+c");
+    int code = wait_for_exit(30);
+    EXPECT_NE(code, -1);
+    std::string out;
+    read_file(dir + "/stdout.txt", &out);
+    EXPECT_NE(out.find("Ctrl-C hit, VESPERIX aborting....\n"), std::string::npos) << out;
+}
