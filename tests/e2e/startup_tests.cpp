@@ -89,6 +89,31 @@ TEST(Startup, StopsWithTheirMessagesAndExitCodes)
     }
 }
 
+TEST(Startup, FloppyDriveWarnsAndWaitsForAKey)
+{
+    // The program's directory mapped as drive A:.
+    std::string home = make_temp_dir("vesperix-floppy");
+    RunOptions options;
+    options.env = {{"VESPERIX_HOME", home}, {"VESPERIX_DRIVES", "A=" + home}};
+    RunResult r = run_script_with("key x\ndump a.pgm\n", options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string warning = std::string(switching) +
+                          "\n\aVESPERIX should only be run from a HARD DRIVE ONLY\n"
+                          "Tap any key to continue...";
+    EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    PgmImage a;
+    EXPECT_TRUE(read_pgm(r.dir + "/a.pgm", &a)) << "the program went on after the key";
+
+    // Without a key the program is still waiting in text mode when the
+    // dump comes.
+    RunResult no_key = run_script_with("dump a.pgm\n", options);
+    EXPECT_EQ(no_key.exit_code, 0) << no_key.out << no_key.err;
+    EXPECT_FALSE(read_pgm(no_key.dir + "/a.pgm", &a)) << "no wait for a key";
+
+    RunResult plain = run_script("dump a.pgm\n");
+    EXPECT_EQ(plain.out.find("HARD DRIVE"), std::string::npos);
+}
+
 TEST(PlainView, PointerLeavesNoTraceAndKeysAreSwallowed)
 {
     // Right click leaves the bar; the pointer wanders over the picture, a
