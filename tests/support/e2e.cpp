@@ -107,9 +107,10 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
         unsetenv("TEMP");
         unsetenv("TMPDIR");
         unsetenv("VESPERIX_DRIVES");
-        // Leaks in X or SDL libraries are not ours; the program's own are
-        // checked by the in-process tests.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        // Without a window no X or SDL library runs, so a leak reported
+        // is the program's own; the window has leaks of those libraries.
+        if (!options.headless)
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         for (const auto &v : options.env) {
             if (v.second.empty())
                 unsetenv(v.first.c_str());
