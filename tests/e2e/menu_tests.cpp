@@ -7,6 +7,7 @@
 // 171-235 ("Enhance "), 235-275 ("Mode ") and 275-319 ("Quit") at y 6-17;
 // item i of a pull-down lies at y (3 + i) * 8 .. (3 + i) * 8 + 6.
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,33 @@ TEST(DriveMenu, MissingDriveIsReportedAndTheSecondEntryIsDriveC)
     EXPECT_TRUE(framed(c, 0, 17, 74, 74));
     lit_span(c, 76, 59, 250, 116, &first, &last);
     EXPECT_EQ(first, -1);
+}
+
+TEST(CriticalError, HardFailureShowsTheHardwareWindow)
+{
+    // VESPERIX.CFG is the full device: Set Pref -> SAVE fails with "no
+    // space left", a hard failure that reaches the critical-error handler.
+    std::string home = make_temp_dir("vesperix-critical");
+    ASSERT_EQ(symlink("/dev/full", (home + "/VESPERIX.CFG").c_str()), 0);
+    RunOptions options;
+    options.env = {{"VESPERIX_HOME", home}};
+    RunResult r = run_script_with(title(20) + item(0, 5) + click_at(115, 147) + "dump error.pgm\n", options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage error = dump_of(r, "error.pgm");
+    EXPECT_TRUE(framed(error, 75, 59, 250, 116));
+    struct {
+        int row, column, length;
+    } lines[] = {{9, 13, 16}, {10, 15, 11}, {11, 13, 15}};   // centred at (42 - length) / 2
+    for (const auto &l : lines) {
+        int first, last;
+        lit_span(error, 76, l.row * 8, 249, l.row * 8 + 7, &first, &last);
+        EXPECT_GE(first, l.column * 8) << "row " << l.row;
+        EXPECT_LE(first, l.column * 8 + 2) << "row " << l.row;
+        EXPECT_LT(last, (l.column + l.length) * 8) << "row " << l.row;
+        EXPECT_GT(last, (l.column + l.length - 1) * 8) << "row " << l.row;
+    }
+    // Shown in the window, not printed over the picture.
+    EXPECT_EQ(r.out.find("HARDWARE"), std::string::npos);
 }
 
 // Code points of a UTF-8 line.
