@@ -112,9 +112,10 @@ class WindowRun : public ::testing::Test {
         return true;
     }
 
-    void start_program(const std::vector<std::string> &args)
+    void start_program(const std::vector<std::string> &args, const char *config = mode2_config)
     {
-        write_file(dir + "/VESPERIX.CFG", mode2_config);
+        if (config)
+            write_file(dir + "/VESPERIX.CFG", config);
         std::vector<std::string> words = {VESPERIX_BINARY};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char *> argv;
@@ -330,4 +331,24 @@ TEST_F(WindowRun, CtrlCInTheWindowIsCtrlBreak)
     std::string out;
     read_file(dir + "/stdout.txt", &out);
     EXPECT_NE(out.find("Ctrl-C hit, VESPERIX aborting....\n"), std::string::npos) << out;
+}
+
+// Without a configuration the screen is 320x200, shown at 4:3: three
+// window pixels across and 3.6 down per screen pixel on this X screen.
+TEST_F(WindowRun, NarrowModeIsShownAtFourToThree)
+{
+    start_program({}, nullptr);
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(win_w, 960);
+    EXPECT_EQ(win_h, 720);
+    move_pointer(301, 361);   // screen pixel (100, 100)
+    RgbImage screen;
+    EXPECT_TRUE(screen_until([&](const RgbImage &s) {
+        return is_white(s, win_x + 300, win_y + 360) && is_white(s, win_x + 302, win_y + 362);
+    }, &screen)) << "the pointer's tip is not where the host pointer is";
+    // Left of the tip and above it lies the screen's black, not the pointer.
+    EXPECT_FALSE(is_white(screen, win_x + 298, win_y + 365));
+    EXPECT_FALSE(is_white(screen, win_x + 301, win_y + 358));
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
 }
