@@ -121,10 +121,27 @@ static void deliver_next_step()
     begin_wait_if_next();
 }
 
+// Ends a wait whose time has come, and delivers the step after it at once;
+// true when a wait was ended.
+static bool end_wait_if_due()
+{
+    if (!waiting || (int32_t)(virtual_ms - wait_until) < 0)
+        return false;
+    waiting = false;
+    progress_ms = virtual_ms;
+    begin_wait_if_next();
+    if (!waiting && next_step < run_script.steps.size())
+        deliver_next_step();
+    return true;
+}
+
 static void headless_poll()
 {
     if (after_sleep) {
+        // A delay's poll counts no quiet poll, but a busy program that
+        // pauses (palette cycling) still gets the step after a wait.
         after_sleep = false;
+        end_wait_if_due();
         check_stall();
         return;
     }
@@ -136,21 +153,13 @@ static void headless_poll()
         quiet_polls++;
     }
     if (waiting) {
-        if ((int32_t)(virtual_ms - wait_until) < 0) {
-            // Nothing would happen meanwhile but polls: skip them.
-            if (quiet_polls < HEADLESS_QUIET_POLLS)
-                return;
+        // An idle program would only poll until the wait is over: skip that.
+        if (quiet_polls >= HEADLESS_QUIET_POLLS && (int32_t)(virtual_ms - wait_until) < 0)
             virtual_ms = wait_until;
-        }
-        waiting = false;
-        progress_ms = virtual_ms;
-        begin_wait_if_next();
-        if (waiting)
+        bool step_after = next_step < run_script.steps.size();
+        if (!end_wait_if_due() || step_after)
             return;
-        if (next_step < run_script.steps.size()) {
-            deliver_next_step();
-            return;
-        }
+        // The script ended with this wait: on to closing once it is idle.
     }
     if (quiet_polls >= HEADLESS_QUIET_POLLS)
         deliver_next_step();

@@ -271,6 +271,38 @@ TEST_F(Delivery, TheStepAfterAWaitInterruptsABusyProgram)
     EXPECT_GE(clock_ms(), 500u);
 }
 
+TEST_F(Delivery, TheStepAfterAWaitReachesAProgramThatPausesBetweenPolls)
+{
+    // Palette cycling: change the DAC, pause a frame, look for a key.
+    start("wait 1000\nkey x\n");
+    int frames = 0;
+    while (frames < 1000 && !kbd_hit()) {
+        display_touch();
+        host.sleep_ms(14);
+        frames++;
+    }
+    EXPECT_LT(frames, 100);
+    EXPECT_GE(clock_ms(), 1000u);
+}
+
+TEST_F(Delivery, AScriptEndingInAWaitClosesOnlyWhenIdle)
+{
+    static int closes;
+    closes = 0;
+    machine_set_close_handler([] { closes++; });
+    start("key a\nwait 100\n");
+    polls_until_key(100, false);
+    for (int i = 0; i < 300; i++) {
+        display_touch();
+        kbd_hit();
+    }
+    EXPECT_EQ(closes, 0);
+    for (int i = 0; i < HEADLESS_QUIET_POLLS + 1; i++)
+        kbd_hit();
+    machine_set_close_handler(nullptr);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(Delivery, AnIdleProgramSkipsToTheEndOfAWait)
 {
     start("wait 60000\nkey x\n");
