@@ -4,7 +4,8 @@
 // The clock starts at 0 ms (calendar time 2000-01-01 00:00:00 UTC, so the
 // program's random seed repeats run after run); every input poll adds 1 ms
 // and delays add their length. The polls a delay makes while it waits are
-// not input polls: they neither advance the clock nor deliver steps.
+// not input polls: they do not advance the clock and count for nothing
+// below, except that the step after a finished `wait` may land there.
 //
 // Delivery: a script step takes effect inside an input poll, once the
 // program has polled HEADLESS_QUIET_POLLS times in a row without the screen
