@@ -82,10 +82,13 @@ static int create_spill_file(WindowRecord *w, int number)
         directory[0] = 0, separator = "";
     for (int k = 0; k < SPILL_NAME_TRIES; k++) {
         char name[sizeof w->spill_name];
+        int length;
         if (k == 0)
-            snprintf(name, sizeof name, "%s%s%d.WND", directory, separator, number);
+            length = snprintf(name, sizeof name, "%s%s%d.WND", directory, separator, number);
         else
-            snprintf(name, sizeof name, "%s%s%d_%d.WND", directory, separator, number, k);
+            length = snprintf(name, sizeof name, "%s%s%d_%d.WND", directory, separator, number, k);
+        if (length < 0 || length >= (int)sizeof name)
+            return 0;
         FILE *f = dos_fopen(name, "wbx");
         if (f) {
             dos_fclose(f);

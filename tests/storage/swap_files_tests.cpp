@@ -124,10 +124,10 @@ TEST_F(SwapFileTest, MissingFileIsReportedAndTheScreenStaysAsItWas)
     start_mode(0);
     paint_test_pattern();
     std::vector<uint8_t> picture = snapshot();
-    kbd_host_key(KEY_ENTER);   // dismisses the information window
+    script_key(KEY_ENTER, 50);   // dismisses the information window
     std::string missing = dir + "/missing.$$$";
     EXPECT_EQ(swap_in_region(missing.c_str(), 0, 0, 50, 50), 0);
-    EXPECT_FALSE(kbd_hit()) << "the information window took the Enter key";
+    EXPECT_TRUE(script_done()) << "the information window waited for Enter";
     EXPECT_TRUE(snapshot() == picture);
 }
 
@@ -136,10 +136,10 @@ TEST_F(SwapFileTest, UncreatableFileIsReportedAndYieldsZero)
     start_mode(0);
     paint_test_pattern();
     std::vector<uint8_t> picture = snapshot();
-    kbd_host_key(KEY_ENTER);
+    script_key(KEY_ENTER, 50);
     std::string nowhere = dir + "/no/such/dir/x.$$$";
     EXPECT_EQ(swap_out_region(nowhere.c_str(), 0, 0, 50, 50), 0);
-    EXPECT_FALSE(kbd_hit());
+    EXPECT_TRUE(script_done());
     EXPECT_TRUE(snapshot() == picture);
 }
 

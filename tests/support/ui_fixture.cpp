@@ -1,7 +1,9 @@
 // Machine set-up and scripted input for the screen toolkit's unit tests.
 #include "support/ui_fixture.h"
 
+#include <cstdio>
 #include <deque>
+#include <unistd.h>
 
 #include "machine/display.h"
 #include "machine/graphics.h"
@@ -53,9 +55,19 @@ static void play_step(const ScriptStep &s)
     }
 }
 
+enum { STALL_LIMIT_MS = 3600 * 1000 };
+static uint32_t test_started_ms = 0;
+
 static void poll_hook()
 {
     virtual_ms++;
+    // A routine waiting for input that never comes: stop rather than hang.
+    if (virtual_ms - test_started_ms > STALL_LIMIT_MS) {
+        fprintf(stderr, "\nstalled: an hour of polling without an end (%d script steps left)\n",
+                (int)script.size());
+        fflush(stderr);
+        _exit(3);
+    }
     if (script.empty())
         return;
     if (++polls_since_step < script.front().polls)
@@ -140,6 +152,7 @@ void UiTest::SetUp()
     host.sleep_ms = sleep_hook;
     host.wall_seconds = wall_hook;
     script_clear();
+    test_started_ms = virtual_ms;
     display.vga_present = true;
     display.max_mode = 4;
     mouse_set_installed(true);

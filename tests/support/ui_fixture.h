@@ -16,7 +16,9 @@
 // kbd_host_key / mouse_host_* when their order does not matter.
 //
 // The far heap is made once per test program; TearDown checks that a test
-// gave back every far block it took.
+// gave back every far block it took. A test that polls for an hour of
+// virtual time (a dialog waiting for input that never comes) ends the
+// program with exit code 3 instead of hanging.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -112,12 +112,13 @@ TEST_F(WindowTest, FullScreenWindowSpillsToANumberedFileRemovedOnClose)
     paint_test_pattern();
     std::vector<uint8_t> picture = screen_pixels();
     uint32_t far_before = far_core_left();
-    wopen(0, 0, 319, 239, 1, 1);
+    wopen(0, 0, 319, 239, 1, 1);   // (0, 0)-(638, 478) on this screen
     EXPECT_EQ(far_core_left(), far_before) << "no block is kept for a spilled window";
     std::string content;
     ASSERT_TRUE(read_file(dir + "/1.WND", &content));
-    EXPECT_EQ(content.size(), 307200u);
-    EXPECT_EQ(0, memcmp(content.data(), picture.data(), content.size()));
+    ASSERT_EQ(content.size(), 639u * 479u);
+    for (int y = 0; y < 479; y++)
+        ASSERT_EQ(0, memcmp(content.data() + y * 639, picture.data() + y * 640, 639)) << "row " << y;
     EXPECT_EQ(getpixel(320, 240), 0u) << "cleared";
     wclose();
     EXPECT_FALSE(file_there(dir + "/1.WND"));
@@ -164,8 +165,14 @@ TEST_F(WindowTest, MoreThanFifteenNestedWindows)
     start_mode(0);
     paint_test_pattern();
     std::vector<uint8_t> picture = screen_pixels();
+    // The table grows once and keeps its size; count the far memory after.
     for (int i = 0; i < 25; i++)
-        EXPECT_EQ(wopen(i * 4, i * 3, 300 - i * 4, 190 - i * 3, 1 + i % 3, i % 2), i);
+        wopen(0, 0, 10, 10, 1, 1);
+    while (wclose()) {
+    }
+    far_left_at_start = far_core_left();
+    for (int i = 0; i < 25; i++)
+        EXPECT_EQ(wopen(i * 8, i * 5, i * 8 + 100, i * 5 + 60, 1 + i % 3, i % 2), i);
     EXPECT_EQ(window_count, 25);
     for (int i = 0; i < 25; i++)
         EXPECT_EQ(wclose(), 1);
