@@ -193,13 +193,29 @@ int button_press(const Button *b)
     return pressed;
 }
 
+enum { LINE_ROOM = 21 };
+
+// Lines are centred inside the frame. A longer line (a file name with its
+// directory) would run over the frame onto the image, where closing the
+// window could not take it back: it shows as "..." and its last characters.
 static void centred_lines(int first_row, const char *line1, const char *line2,
                           const char *line3)
 {
     const char *lines[3] = {line1, line2, line3};
-    for (int i = 0; i < 3; i++)
-        if (lines[i])
-            text_at(first_row + i, (42 - (int)strlen(lines[i])) / 2, lines[i]);
+    for (int i = 0; i < 3; i++) {
+        if (!lines[i])
+            continue;
+        const char *text = lines[i];
+        char shortened[LINE_ROOM + 1];
+        int length = (int)strlen(text);
+        if (length > LINE_ROOM) {
+            strcpy(shortened, "...");
+            strcat(shortened, text + length - (LINE_ROOM - 3));
+            text = shortened;
+            length = LINE_ROOM;
+        }
+        text_at(first_row + i, (42 - length) / 2, text);
+    }
 }
 
 int info_window(const char *line1, const char *line2, const char *line3)

@@ -152,6 +152,8 @@ struct DismissCase {
     int x, y;   // layout position of a click when not Enter
 };
 
+static void PrintTo(const DismissCase &c, std::ostream *os) { *os << c.what; }
+
 class InfoWindowTest : public DialogTest, public ::testing::WithParamInterface<DismissCase> {};
 
 TEST_P(InfoWindowTest, IgnoresEscapeAndRightClicksUntilDismissed)
@@ -202,6 +204,8 @@ struct AnswerCase {
     int x, y;
     int result;
 };
+
+static void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.what; }
 
 class AskYesNoTest : public DialogTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -282,4 +286,22 @@ TEST_F(DialogTest, AcceptChangesIsTheUsualQuestion)
     start_mode(2);
     script_key(KEY_ENTER, 20);
     EXPECT_EQ(ask_accept_changes(), 1);
+}
+
+TEST_F(DialogTest, LongLinesStayInsideTheWindow)
+{
+    start_mode(0);
+    paint_test_pattern();
+    std::vector<uint8_t> picture = screen_pixels();
+    script_probe(look_at_screen, 20);
+    script_key(KEY_ENTER, 5);
+    info_window("Error reading", "File:", "/a/rather/long/directory/name/region.$$$");
+    long inside, outside;
+    std::vector<uint8_t> drawn = seen_while_pressed;
+    std::vector<uint8_t> now = screen_pixels();
+    memcpy(display.pixels, drawn.data(), drawn.size());
+    count_changes(picture, 75, 59, 250, 116, &inside, &outside);
+    memcpy(display.pixels, now.data(), now.size());
+    EXPECT_EQ(outside, 0) << "nothing drawn beside the window";
+    EXPECT_TRUE(snapshot() == picture);
 }

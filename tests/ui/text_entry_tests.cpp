@@ -31,6 +31,7 @@ static std::vector<uint8_t> snapshot()
 
 TEST_F(TextEntryTest, KeepsAtMostMaximumLessOneCharacters)
 {
+    script_move(10, 10, 30);   // the line is up and waiting
     script_text("abcdefghijklmnopqrstuvwxyz0123456789ABCD");   // 40
     script_key(KEY_ENTER);
     EXPECT_EQ(prompt_text(typed, "Name:", 35), 1);
@@ -44,18 +45,22 @@ struct EntryCase {
     int result;
 };
 
+static void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.what; }
+
 class EntryCases : public TextEntryTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(EntryCases, Typing)
 {
     const EntryCase &c = GetParam();
+    script_move(10, 10, 30);
     for (int k : c.keys) {
+        // One step per turn of the entry loop, as a typist would.
         if (k == -1)
-            script_click(10, 10, 0);
+            script_click(10, 10, 0, 10);
         else if (k == -2)
-            script_click(10, 10, 1);
+            script_click(10, 10, 1, 10);
         else
-            script_key(k);
+            script_key(k, 10);
     }
     std::vector<uint8_t> picture = snapshot();
     EXPECT_EQ(prompt_text(typed, "Name:", 35), c.result);
@@ -180,7 +185,8 @@ TEST_F(OverwriteTest, AsksOnlyForExistingFiles)
 TEST_F(OverwriteTest, SaveNameForcesTheExtensionAndAsks)
 {
     std::string typed_name = "there.bmp.old";
-    script_text(typed_name.c_str(), 1);
+    script_move(10, 10, 30);
+    script_text(typed_name.c_str(), 10);
     script_key(KEY_ENTER);
     script_key(KEY_ESC, 100);    // NO to overwriting there.gif
     char name[256];
@@ -188,7 +194,8 @@ TEST_F(OverwriteTest, SaveNameForcesTheExtensionAndAsks)
     EXPECT_STREQ(name, existing.c_str());
     EXPECT_TRUE(script_done());
 
-    script_text("new.x", 1);
+    script_move(10, 10, 30);
+    script_text("new.x", 10);
     script_key(KEY_ENTER);
     EXPECT_EQ(prompt_save_name(name, sizeof name, "Enter Filename to Save GIF as:", ".gif"), 1);
     EXPECT_STREQ(name, "new.gif");
