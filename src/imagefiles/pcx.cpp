@@ -197,6 +197,18 @@ static void decode_image(ByteReader &r, const PcxHeader &h, PcxPath path, uint8_
     }
 }
 
+// A row of bit planes or packed pixels must have room for the width; one
+// of bytes must have at least one byte. Other headers describe no picture
+// (and would have a few bytes spread over thousands of rows).
+static bool rows_hold_pixels(const PcxHeader &h, PcxPath path, int width)
+{
+    if (h.bytes_per_line == 0)
+        return false;
+    if (path == PATH_PLANAR || path == PATH_PACKED)
+        return (long)h.bytes_per_line * 8 >= (long)width * h.bits_per_pixel;
+    return true;
+}
+
 static void install_header_palette(const PcxHeader &h)
 {
     map_default();
@@ -257,6 +269,10 @@ int load_pcx(const char *file_name)
     height = (int16_t)(h.ymax - h.ymin + 1);
     image_info_prepare(file_name, width, height);
     path = choose_path(h, has_palette_block);
+    if (!rows_hold_pixels(h, path, width)) {
+        info_window("Error reading PCX", "File", "");
+        goto done;
+    }
     if (path == PATH_UNSUPPORTED) {
         info_window("Unsupported PCX", "colour format", "");
         goto done;

@@ -268,7 +268,8 @@ TEST_F(PcxTest, MalformedFilesEndWithAMessageAndNoOverrun)
         {"true colour", true_colour, false},
         {"too wide", wide, false},
         {"negative width", backwards, false},
-        {"zero bytes per line", zero_bpl, true},
+        {"zero bytes per line", zero_bpl, false},
+        {"planes narrower than the width", pcx_header(640, 2, 1, 4, 2), false},
         {"header only", pcx_header(64, 64, 8, 1, 64), true},
     };
     for (const Case &c : cases) {
