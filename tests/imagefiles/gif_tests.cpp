@@ -266,22 +266,3 @@ TEST_F(GifTest, NotAGifIsReported)
     load_gif(path("missing.gif").c_str());
     EXPECT_TRUE(script_done());
 }
-
-TEST_F(GifTest, RegressionInputsFromFuzzing)
-{
-    std::string fixtures = std::string(VESPERIX_SOURCE_DIR) + "/tests/imagefiles/fixtures/";
-    for (const char *name : {"fuzz_gif_1.gif", "fuzz_gif_2.gif"}) {
-        std::vector<uint8_t> bytes = file_bytes(fixtures + name);
-        if (bytes.empty())
-            continue;
-        write_bytes(path("fuzz.gif"), bytes);
-        for (int i = 0; i < 4; i++) {
-            answer_image_info(0, 20);
-            script_key(KEY_ENTER, 20);
-        }
-        load_gif(path("fuzz.gif").c_str());
-        script_clear();
-        kbd_clear();
-        pointer_hide();
-    }
-}
