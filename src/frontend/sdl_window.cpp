@@ -18,6 +18,9 @@ enum {
     PUMP_INTERVAL_MS = 3,      // window events at most this often
     FRAME_INTERVAL_MS = 14,    // about 70 frames a second
     AUDIO_RATE = 22050,
+    IDLE_POLLS = 2000,         // polls between two pumps that mean "waiting"
+    IDLE_AFTER_MS = 250,       // quiet this long before resting
+    IDLE_WAIT_MS = 5,
 };
 
 static SDL_Window *window = nullptr;
@@ -30,6 +33,8 @@ static bool table_valid = false;
 static uint32_t shown_version = 0;
 static bool frame_dirty = true;        // exposed or resized: show again
 static long last_pump_ms = -1000;
+static long last_activity_ms = 0;      // an event or a screen change
+static uint32_t polls_since_pump = 0;
 static long last_frame_ms = -1000;
 static uint32_t warp_serial_seen = 0;
 static SDL_AudioDeviceID audio_device = 0;
@@ -242,9 +247,23 @@ static void handle_event(const SDL_Event &e)
 static void service_window(long now)
 {
     last_pump_ms = now;
+    bool spinning = polls_since_pump > IDLE_POLLS;
+    polls_since_pump = 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
         handle_event(e);
+        any = true;
+    }
+    if (any || display.version != shown_version)
+        last_activity_ms = now;
+    // A program waiting for input polls millions of times a second; once
+    // nothing has happened for a while, let the processor rest until the
+    // next event (or a few milliseconds) instead of spinning.
+    else if (spinning && now - last_activity_ms >= IDLE_AFTER_MS && SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
+        handle_event(e);
+        last_activity_ms = now;
+    }
     int wx, wy;
     uint32_t serial;
     mouse_warp_target(&wx, &wy, &serial);
@@ -264,6 +283,7 @@ static void service_window(long now)
 
 static void window_poll()
 {
+    polls_since_pump++;
     long now = coarse_ms();
     if (now - last_pump_ms >= PUMP_INTERVAL_MS)
         service_window(now);
