@@ -110,38 +110,46 @@ int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
         !grow_table(window_capacity ? window_capacity * 2 : WINDOW_TABLE_START))
         fatal_exit(out_of_memory_message);
     setfillstyle(SOLID_FILL, 0);
-    WindowRecord *w = &window_table[n];
-    w->x1 = (int16_t)(x1 << hires_shift);
-    w->y1 = (int16_t)(y1 << hires_shift);
-    w->x2 = (int16_t)(x2 << hires_shift);
-    w->y2 = (int16_t)(y2 << hires_shift);
-    w->frame = (int16_t)frame;
-    w->fill = (int16_t)fill;
-    w->spill_name[0] = 0;
-    w->saved = nullptr;
-    w->size = imagesize(w->x1, w->y1, w->x2, w->y2);
-    if (w->size != 0) {
-        w->saved = far_alloc(w->size);
-        if (!w->saved) {
+    // Filled in aside and stored at the end: a spill problem is reported in
+    // an information window, which opens a window of its own (above this
+    // one, so this entry counts as open meanwhile) and may grow the table.
+    WindowRecord w;
+    memset(&w, 0, sizeof w);
+    w.x1 = (int16_t)(x1 << hires_shift);
+    w.y1 = (int16_t)(y1 << hires_shift);
+    w.x2 = (int16_t)(x2 << hires_shift);
+    w.y2 = (int16_t)(y2 << hires_shift);
+    w.frame = (int16_t)frame;
+    w.fill = (int16_t)fill;
+    w.size = imagesize(w.x1, w.y1, w.x2, w.y2);
+    if (w.size != 0) {
+        w.saved = far_alloc(w.size);
+        if (!w.saved) {
             display_text_mode();
             printf("Bad Alloc in wopen!\n");
-            printf("Tried to ALLOC: %ld bytes\n", (long)w->size);
+            printf("Tried to ALLOC: %ld bytes\n", (long)w.size);
             fflush(stdout);
             exit(1);
         }
-        getimage(w->x1, w->y1, w->x2, w->y2, w->saved);
+        getimage(w.x1, w.y1, w.x2, w.y2, w.saved);
     } else {
-        int created = create_spill_file(w, n + 1);
+        int created = create_spill_file(&w, n + 1);
         // Not created: the swap routine tries the free name and reports why
         // it cannot; a file it could not make is not ours to read back.
-        if (w->spill_name[0] &&
-            !swap_out_region(w->spill_name, w->x1, w->y1, w->x2, w->y2) && !created)
-            w->spill_name[0] = 0;
+        if (w.spill_name[0]) {
+            window_count++;
+            int swapped = swap_out_region(w.spill_name, w.x1, w.y1, w.x2, w.y2);
+            window_count--;
+            if (!swapped && !created)
+                w.spill_name[0] = 0;
+            setfillstyle(SOLID_FILL, 0);
+        }
     }
     if (fill == 1)
-        bar(w->x1, w->y1, w->x2, w->y2);
-    draw_frame(w);
-    w->level = (int16_t)n;
+        bar(w.x1, w.y1, w.x2, w.y2);
+    draw_frame(&w);
+    w.level = (int16_t)n;
+    window_table[n] = w;
     window_count++;
     return n;
 }
@@ -158,15 +166,16 @@ int wclose()
 {
     if (window_count == 0)
         return 0;
-    WindowRecord *w = &window_table[window_count - 1];
-    put_back(w);
-    if (w->size != 0) {
-        far_free(w->saved);
-        w->saved = nullptr;
-    } else if (w->spill_name[0]) {
-        dos_remove(w->spill_name);
-        w->spill_name[0] = 0;
-    }
+    // A copy: a read error while putting back opens an information window,
+    // which may grow the table under this entry.
+    WindowRecord w = window_table[window_count - 1];
+    put_back(&w);
+    if (w.size != 0)
+        far_free(w.saved);
+    else if (w.spill_name[0])
+        dos_remove(w.spill_name);
+    window_table[window_count - 1].saved = nullptr;
+    window_table[window_count - 1].spill_name[0] = 0;
     window_count--;
     return 1;
 }
@@ -175,7 +184,8 @@ int wrestore()
 {
     if (window_count == 0)
         return 0;
-    put_back(&window_table[window_count - 1]);
+    WindowRecord w = window_table[window_count - 1];
+    put_back(&w);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "machine/display.h"
 #include "machine/graphics.h"
+#include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
@@ -141,6 +142,42 @@ TEST_F(WindowTest, ExistingSpillNameIsNeitherOverwrittenNorDeleted)
     EXPECT_TRUE(screen_pixels() == picture);
     // Nothing of ours is left behind either.
     EXPECT_FALSE(file_there(dir + "/1_1.WND"));
+}
+
+// What the screen showed while the information window waited.
+static std::vector<uint8_t> seen_during_report;
+static void record_report() { seen_during_report = screen_pixels(); }
+
+TEST_F(WindowTest, SpillFileThatCannotBeMadeIsReportedAndTheWindowStillOpensAndCloses)
+{
+    start_mode(2);
+    paint_test_pattern();
+    std::vector<uint8_t> picture = screen_pixels();
+    // A current directory that no longer exists: no spill file can be made.
+    std::string gone = dir + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    seen_during_report.clear();
+    script_probe(record_report, 5);
+    script_key(KEY_ENTER);
+    EXPECT_EQ(wopen(0, 0, 319, 239, 1, 1), 0);
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(window_count, 1);
+    // "ERROR swaping" was reported in the information window's frame...
+    ASSERT_FALSE(seen_during_report.empty());
+    EXPECT_EQ(seen_during_report[118 * 640 + 150], 255);
+    EXPECT_EQ(seen_during_report[232 * 640 + 500], 255);
+    // ...and the window is still the one asked for: cleared and framed.
+    EXPECT_EQ(getpixel(320, 240), 0u);
+    EXPECT_EQ(getpixel(638, 478), 255u);
+    EXPECT_EQ(getpixel(300, 478), 255u);
+    EXPECT_EQ(getpixel(639, 479), picture[479 * 640 + 639]);
+    // Closing gives back no stale block and leaves the rest alone.
+    EXPECT_EQ(wclose(), 1);
+    EXPECT_EQ(window_count, 0);
+    EXPECT_EQ(getpixel(639, 479), picture[479 * 640 + 639]);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
 }
 
 TEST_F(WindowTest, NestedSpilledWindowsUseTheirLevels)
