@@ -442,14 +442,18 @@ static int open_menu()
     return handler_result(r);
 }
 
-// The drive menu: one choice, then back to the File menu.
+// The drive menu: one choice, then back to the File menu. Paint mode from
+// the space bar comes back to this menu, as it does to every other.
 static int drive_menu()
 {
     const char *items[17];
     for (int i = 0; i <= drive_table_count && i < 16; i++)
         items[i] = drive_table[i];
     items[drive_table_count < 16 ? drive_table_count : 16] = "";
-    int r = choose(items, 0);
+    int r;
+    do
+        r = choose(items, 0);
+    while (r == MENU_PAINT);
     if (r >= 0) {
         // With one floppy the table has no B:, so entries after A: are one
         // drive further on.

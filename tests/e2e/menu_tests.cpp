@@ -228,6 +228,72 @@ TEST(PullDown, EveryTitleAndSubmenuOpensAndCloses)
     }
 }
 
+TEST(PullDown, MenusOpenAtTheirPlacesInEveryMode)
+{
+    // The 320x200 layout, doubled in the four larger modes, so the menus
+    // stay in the upper left 640x400 pixels whatever the screen's size.
+    const int widths[] = {320, 640, 640, 800, 1024};
+    for (int mode = 0; mode <= 4; mode++) {
+        SCOPED_TRACE(mode);
+        int s = mode == 0 ? 1 : 2;
+        std::string away = click_at(300, 190, s);
+        away.replace(away.size() - 1, 1, " right\n");
+        RunResult r = run_script("dump bar.pgm\n" + title(20, s) + "dump file.pgm\n" + away +
+                                     title(250, s) + "dump mode.pgm\n" + away + title(140, s) +
+                                     item(15, 5, s) + "dump palette.pgm\n" + title(290, s) +
+                                     "dump quit.pgm\n" + away + away + "dump plain.pgm\n",
+                                 {}, {{"VESPERIX.CFG", "4 0 " + std::to_string(mode) + " 1 1"}});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        PgmImage bar = dump_of(r, "bar.pgm"), file = dump_of(r, "file.pgm"),
+                 mode_menu = dump_of(r, "mode.pgm"), palette = dump_of(r, "palette.pgm"),
+                 quit = dump_of(r, "quit.pgm"), plain = dump_of(r, "plain.pgm");
+        ASSERT_EQ(bar.width, widths[mode]);
+        EXPECT_TRUE(bar_shown(bar));
+        EXPECT_TRUE(framed(bar, 0, 0, 319 * s, 17 * s));
+        // Separators at the left edges of "Clip " to "Quit": the boxed
+        // button's x1 on cells of 8 or 16 pixels, less 3 layout pixels.
+        for (int col : {8, 13, 18, 24, 32, 37})
+            EXPECT_EQ(bar.at((col - 2) * 8 * s - 2 - 3 * s, 12 * s), 255) << col;
+        EXPECT_TRUE(framed(file, 0, 17 * s, 74 * s, 74 * s));
+        EXPECT_TRUE(framed(mode_menu, 232 * s, 17 * s, 306 * s, 66 * s));
+        // Palette submenu of the Color menu: ten items, "GreyScale" the
+        // longest; "Tool " then unwound both levels, and Quit opened.
+        EXPECT_TRUE(framed(palette, 120 * s, 17 * s, 202 * s, 106 * s));
+        EXPECT_TRUE(framed(quit, 272 * s, 17 * s, 306 * s, 34 * s));
+        int first, last;
+        lit_span(quit, 0, 35 * s, 271 * s, plain.height - 1, &first, &last);
+        EXPECT_EQ(first, -1) << "a menu left open below the bar";
+        for (uint8_t p : plain.pixels)
+            ASSERT_EQ(p, 0) << "the menus left something behind";
+    }
+}
+
+TEST(PullDown, SpaceBarShowsTheSameMenuAgain)
+{
+    // Paint mode is not built yet and returns at once: the same pull-down
+    // (or the bar alone) must be back exactly as it was.
+    struct {
+        std::string clicks;
+        int x1, x2, items;
+    } cases[] = {
+        {title(20), 0, 74, 6},                  // File
+        {title(20) + item(0, 2), 0, 42, 3},     // File -> drive menu
+        {title(20) + item(0, 0), 0, 74, 3},     // File -> Save...
+        {title(250), 232, 306, 5},              // Mode
+        {title(290), 272, 306, 1},              // Quit
+        {"", -1, -1, 0},                        // the bar alone
+    };
+    for (const auto &c : cases) {
+        RunResult r = run_script(c.clicks + "dump before.pgm\n" + "key SPACE\n" + "dump after.pgm\n");
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm");
+        if (c.x1 >= 0)
+            EXPECT_TRUE(framed(before, c.x1, 17, c.x2, 8 * c.items + 26)) << c.clicks;
+        EXPECT_TRUE(bar_shown(after)) << c.clicks;
+        EXPECT_TRUE(same_pgm(after, before, r.dir + "/before.pgm")) << c.clicks;
+    }
+}
+
 TEST(PullDown, FiltersMenuShowsTheBoost)
 {
     // "Boost=1.0" is the longest item: nine characters decide the width,
