@@ -1,6 +1,7 @@
 // File -> Open and File -> Save through the real binary: a PCX made here is
 // picked, continued, drawn and saved again as GIF and PCX, and the files
-// written decode to the same picture.
+// written decode to the same picture; a GIF made by ImageMagick is opened
+// through the menus and shows ImageMagick's colours.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/image_files.h"
 
 static const int W = 640, H = 480;
 
@@ -144,4 +146,60 @@ TEST(ImageFilesEndToEnd, SavedFilesOpenInImageMagick)
         ASSERT_TRUE(read_file(r.dir + "/id.txt", &id));
         EXPECT_EQ(id, "640 480") << name;
     }
+}
+
+TEST(ImageFilesEndToEnd, OpenGifMadeByImageMagick)
+{
+    if (!have_convert())
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    std::string dir = make_temp_dir("e2e-gif");
+    std::string gif_path = dir + "/picture.gif", rgb_path = dir + "/picture.rgb";
+    ASSERT_EQ(run_command("convert -size 200x150 -seed 9 plasma:fractal -colors 180 -interlace GIF '" +
+                          gif_path + "'"), 0);
+    ASSERT_EQ(run_command("convert '" + gif_path + "' -depth 8 'rgb:" + rgb_path + "'"), 0);
+    std::string gif, rgb;
+    ASSERT_TRUE(read_file(gif_path, &gif));
+    ASSERT_TRUE(read_file(rgb_path, &rgb));
+    ASSERT_EQ(rgb.size(), 200u * 150 * 3);
+    int w = 0, h = 0;
+    std::vector<uint8_t> indices;
+    ASSERT_TRUE(read_gif(gif_path, &w, &h, &indices));
+
+    RunOptions options;
+    options.files = {{"VESPERIX.CFG", "4 0 2 0 0"}, {"picture.gif", gif}};
+    RunResult r = run_script_with(
+        "click 30 20\n"
+        "click 40 70\n"     // Open...
+        "click 40 54\n"     // Open GIF
+        "click 324 55\n"    // the file, after "." and ".."
+        "click 271 295\n"   // CONTINUE
+        "click 5 300 right\nclick 5 300 right\nclick 5 300 right\n"
+        "dump loaded.pgm\n"
+        "palette loaded.pal\n", options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    PgmImage loaded;
+    ASSERT_TRUE(read_pgm(r.dir + "/loaded.pgm", &loaded));
+    ASSERT_EQ(loaded.width, W);
+    ASSERT_EQ(loaded.height, H);
+    std::vector<uint8_t> pal;
+    ASSERT_TRUE(read_palette(r.dir + "/loaded.pal", &pal));
+    ASSERT_EQ(pal.size(), 768u);
+    long wrong_index = 0, wrong_colour = 0, outside = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            int v = loaded.at(x, y);
+            if (x >= 200 || y >= 150) {
+                outside += v != 0;
+                continue;
+            }
+            int i = y * 200 + x;
+            wrong_index += v != indices[i];
+            if (v == 0 || v == 255)
+                continue;   // shown black and white while the interface is up
+            for (int c = 0; c < 3; c++)
+                wrong_colour += pal[v * 3 + c] != (uint8_t)rgb[i * 3 + c] / 4;
+        }
+    EXPECT_EQ(wrong_index, 0);
+    EXPECT_EQ(wrong_colour, 0);
+    EXPECT_EQ(outside, 0) << "Clear clears the rest of the screen";
 }
