@@ -16,15 +16,12 @@
 
 enum { REPEAT_MS = 150 };
 
-// Waits one repeat period while the left button stays down; 0 once released.
+// Waits one repeat period, then asks whether the left button is still down.
+// One pause and one look per step: a program that kept asking through the
+// pause would look idle to a scripted run, which would then let go early.
 static int still_held()
 {
-    uint32_t start = clock_ms();
-    while (clock_ms() - start < REPEAT_MS) {
-        if (!mouse_left_down())
-            return 0;
-        delay_ms(10);
-    }
+    delay_ms(REPEAT_MS);
     return mouse_left_down();
 }
 

@@ -1,11 +1,15 @@
 // Filters, colour maps and the File menu's Set Pref, Memory and About
 // through the binary's menus. A HalfTone of the black start-up screen gives
 // a sparse pattern of white dots to filter.
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "machine/display.h"
 #include "support/e2e.h"
+#include "support/ui_fixture.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -86,6 +90,44 @@ TEST(EnhanceMenus, BoostDialogChangesTheMenuText)
         for (int x = 168; x < 260; x++)
             changed += before.at(x, y) != after.at(x, y);
     EXPECT_GT(changed, 0) << "\"Boost=1.0\" became \"Boost=1.1\"";
+}
+
+// Holding an arrow of the two Filters dialogs repeats its step until the
+// bound; the figure is compared with the same text drawn here.
+class HeldArrows : public UiTest {};
+
+TEST_F(HeldArrows, RepeatUntilTheirBounds)
+{
+    struct Case {
+        const char *name;
+        int dialog_item;        // in the Filters submenu
+        int arrow_x, arrow_y;   // screen pixel on the arrow
+        int hold_ms;
+        int row, col, cells;    // where the figure is written
+        const char *want;
+    } cases[] = {
+        {"boost up", 8, 154, 81, 30000, 10, 21, 5, "9.1"},
+        {"boost down", 8, 154, 89, 30000, 10, 21, 5, "-9.2"},
+        {"kernel corner up", 7, 74, 57, 30000, 7, 10, 3, "99 "},
+        {"kernel centre down", 7, 106, 89, 40000, 10, 14, 3, "-99"},
+    };
+    start_mode(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = run_script(title(200) + item(21, 7) + item(21, c.dialog_item) + "move " +
+                                 std::to_string(c.arrow_x) + " " + std::to_string(c.arrow_y) +
+                                 "\npress\nwait " + std::to_string(c.hold_ms) +
+                                 "\nrelease\n" + dump("held.pgm"));
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        PgmImage held = dump_of(r, "held.pgm");
+        memset(display.pixels, 0, 320 * 200);
+        text_at(c.row, c.col, c.want);
+        long differ = 0;
+        for (int y = c.row * 8; y < c.row * 8 + 8; y++)
+            for (int x = c.col * 8; x < (c.col + c.cells) * 8 - 1; x++)
+                differ += held.at(x, y) != display.pixels[y * 320 + x];
+        EXPECT_EQ(differ, 0) << "the figure is not \"" << c.want << "\"";
+    }
 }
 
 TEST(FileMenu, SetPrefSaveWritesTheConfiguration)
