@@ -133,6 +133,31 @@ TEST_F(PickerTest, WalkingIntoADirectoryAndChoosingThere)
     EXPECT_EQ(screen_pixels(), before) << "the picker gives back the screen";
 }
 
+TEST_F(PickerTest, ParentDirectoryIsListedFromItsFirstEntry)
+{
+    mkdir("sub", 0755);
+    for (int i = 0; i < 30; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "sub/f%02d.gif", i);
+        touch(name);
+    }
+    touch("top.gif");
+    // In sub: ".", "..", f00..f29; page down, "..", then the top
+    // directory's first page: ".", "..", "sub", "top.gif", and no PGUP.
+    ASSERT_EQ(chdir("sub"), 0);
+    script_key(KEY_PGDN, 20);
+    script_key(KEY_PGUP, 20);   // back to the first page of sub
+    click_slot(1);              // ".."
+    script_key(KEY_PGUP, 20);   // not offered on the parent's first page
+    click_slot(3);
+    char chosen[PICK_NAME_SIZE] = "";
+    EXPECT_EQ(pick_file("*.gif", chosen), 1);
+    EXPECT_STREQ(chosen, "top.gif");
+    char here[PATH_MAX];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    EXPECT_EQ(std::string(here), dir);
+}
+
 TEST_F(PickerTest, CancelRestoresTheDirectory)
 {
     mkdir("sub", 0755);
