@@ -56,8 +56,9 @@ static void record_slot(RegionStore &st, int sx, int sy, int ex, int ey, int ste
 // letters, a dot and three letters, the last letter running fastest. The file
 // is created here with O_EXCL, so a name is never shared. Yields 1 with the
 // full path in st.spill_name and the file created; 0 when no file could be
-// created (the first candidate's path is kept so that the swap-file layer can
-// report the failure in its own words).
+// created. Then st.spill_name holds the candidate that could not be created
+// (never one that exists), so that the swap-file layer reports the failure
+// in its own words and no one else's file is written, read or deleted.
 static int make_spill_file(RegionStore &st)
 {
     char name[16];
@@ -76,10 +77,10 @@ static int make_spill_file(RegionStore &st)
             st.spill_created = 1;
             return 1;
         }
-        if (!st.spill_name[0])
+        if (errno != EEXIST) {
             strcpy(st.spill_name, path);
-        if (errno != EEXIST)
             return 0;
+        }
         int k = 4;
         while (k >= 0 && ++letters[k] == 26)
             letters[k--] = 0;

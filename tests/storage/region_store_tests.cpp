@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/settings.h"
 #include "machine/display.h"
+#include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "storage/region_store.h"
 #include "storage/xmem.h"
@@ -29,6 +34,7 @@ class RegionStoreTest : public UiTest {
 protected:
     void prepare(uint32_t heap_kb, uint32_t ems_kb, uint32_t xms_kb)
     {
+        heap_replaced = true;
         far_heap_init(heap_kb);
         window_table_alloc();
         ems_driver_init(ems_kb);
@@ -58,7 +64,9 @@ protected:
         EXPECT_TRUE(screen_pixels() == before) << "the region came back changed";
     }
     std::string temp;
+    static bool heap_replaced;
 };
+bool RegionStoreTest::heap_replaced = false;
 
 static std::vector<int> rows_of(const RegionStore &st)
 {
@@ -74,6 +82,55 @@ static std::vector<int> media_of(const RegionStore &st)
     for (int i = 0; i < st.slot_count; i++)
         media.push_back(st.slots[i].medium);
     return media;
+}
+
+// Sets or clears the immutable flag of a directory (nothing can be created
+// in it then, not even by root); false where the file system refuses.
+static bool set_immutable(const std::string &dir, bool on)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+TEST_F(RegionStoreTest, NoSpillFileToBeHadNeverTouchesAnExistingOne)
+{
+    // The windows' table lives in the far heap that prepare() replaces, and
+    // this test must open a window: shrink the free heap with one block.
+    if (heap_replaced)
+        GTEST_SKIP() << "run on its own: an earlier test replaced the far heap";
+    ems_driver_init(0);
+    xms_driver_init(0);
+    temp = make_temp_dir("region_store");
+    snprintf(temp_directory, sizeof temp_directory, "%s", temp.c_str());
+    void *hog = far_alloc(far_core_left() - 124 * 1024);
+    ASSERT_NE(hog, nullptr);
+    start_mode(1);
+    std::string theirs = temp + "/BIGXXAA.AAA";
+    ASSERT_TRUE(write_file(theirs, "not ours"));
+    if (!set_immutable(temp, true)) {
+        far_free(hog);
+        GTEST_SKIP() << "no immutable directories here";
+    }
+    script_key(KEY_ENTER, 50);   // the swap files' "ERROR swaping" window
+    big_save(0, 0, 639, 399);
+    std::string spill = general_store_state().spill_name;
+    big_free();
+    far_free(hog);
+    set_immutable(temp, false);
+    EXPECT_NE(spill, theirs);
+    std::string content;
+    ASSERT_TRUE(read_file(theirs, &content));
+    EXPECT_TRUE(content == "not ours") << "their file was overwritten";
+    EXPECT_TRUE(script_done());
 }
 
 TEST_F(RegionStoreTest, WholeScreenStripPlansOfTheFiveModes)
