@@ -4,7 +4,8 @@
 // extension record between the images ends the load after the first one).
 // Each is loaded with every blend mode over a known screen and compared
 // pixel by pixel with an independent decode, and with Clear in every mode.
-// Skipped when ImageMagick's convert is not installed.
+// Netpbm's 16-colour planar and 1-bit PCX files show their own colours.
+// Skipped when ImageMagick's convert (or netpbm's ppmtopcx) is missing.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
@@ -276,5 +277,61 @@ TEST_F(OtherProgramsTest, ClearDrawsThePictureInEveryMode)
                 }
             EXPECT_EQ(wrong, 0) << p.what << " in mode " << mode;
         }
+    }
+}
+
+// Colour of pixel (x, y) of the netpbm pictures: 16 or 2 colours in bands.
+static void band_colour(int colours, int x, int y, int rgb[3])
+{
+    int v = colours == 16 ? (x / 3 + y) % 16 : (x + y) % 3 == 0;
+    rgb[0] = colours == 16 ? v * 16 : v ? 250 : 10;
+    rgb[1] = colours == 16 ? 255 - v * 16 : v ? 20 : 200;
+    rgb[2] = colours == 16 ? (v * 53) % 256 : v ? 30 : 40;
+}
+
+TEST_F(OtherProgramsTest, PlanarFilesFromNetpbmShowTheirColours)
+{
+    if (run_command("command -v ppmtopcx >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "netpbm's ppmtopcx is not installed";
+    start_mode(2);
+    struct Case { int colours, planes; };
+    for (Case c : {Case{16, 4}, Case{2, 1}}) {
+        const int width = 37, height = 23;   // odd: rows end inside a byte
+        std::string text = "P3 37 23 255\n";
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                int rgb[3];
+                band_colour(c.colours, x, y, rgb);
+                text += std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " +
+                        std::to_string(rgb[2]) + "\n";
+            }
+        std::string ppm = dir + "/bands.ppm", pcx = dir + "/bands.pcx";
+        write_bytes(ppm, std::vector<uint8_t>(text.begin(), text.end()));
+        ASSERT_EQ(run_command("ppmtopcx '" + ppm + "' > '" + pcx + "' 2>/dev/null"), 0);
+        std::vector<uint8_t> f = file_bytes(pcx);
+        ASSERT_GT(f.size(), 128u);
+        ASSERT_EQ(f[3], 1) << c.colours << " colours: one bit per plane";
+        ASSERT_EQ(f[65], c.planes) << c.colours << " colours";
+        paint_test_pattern();
+        Picture p = {"netpbm PCX", "bands.pcx", "", false, ""};
+        load(p, -1);
+        restore_image_colours();
+        Palette pal;
+        read_dac_palette(pal);
+        guard_ui_colours();
+        long wrong = 0;
+        for (int y = 0; y <= max_y; y++)
+            for (int x = 0; x <= max_x; x++) {
+                int v = getpixel(x, y);
+                if (x >= width || y >= height) {
+                    wrong += v != 0;
+                    continue;
+                }
+                int rgb[3];
+                band_colour(c.colours, x, y, rgb);
+                wrong += v >= c.colours || pal.rgb[v][0] != rgb[0] / 4 ||
+                         pal.rgb[v][1] != rgb[1] / 4 || pal.rgb[v][2] != rgb[2] / 4;
+            }
+        EXPECT_EQ(wrong, 0) << c.colours << " colours";
     }
 }
