@@ -10,8 +10,10 @@
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
+#include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
@@ -145,4 +147,40 @@ TEST_F(PreferencesTest, AnUnwritableFileIsReportedAndTheSettingsStay)
     EXPECT_TRUE(script_done());
     EXPECT_EQ(windows_seen, 1);
     EXPECT_EQ(undo_before_paint, 1);
+}
+
+// The memory report's three lines, compared with the information window
+// showing the lines it should have.
+static std::vector<uint8_t> window_seen;
+static void keep_window() { window_seen = screen_pixels(); }
+
+TEST_F(PreferencesTest, MemoryReportLines)
+{
+    struct Case {
+        uint32_t ems_kb, xms_kb;
+        const char *ems_line, *xms_line;
+    } cases[] = {
+        {0, 0, "NO EMS DRIVER", "NO XMS DRIVER"},
+        {1024, 4096, "64 Pages EMS", "XMS Driver Found"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ems_line);
+        ems_driver_init(c.ems_kb);
+        xms_driver_init(c.xms_kb);
+        char base[32];
+        snprintf(base, sizeof base, "%dK Base", (int)(far_core_left() >> 10));
+        script_probe(keep_window, 20);
+        script_key(KEY_ENTER, 5);
+        EXPECT_EQ(memory_report(), 1);
+        std::vector<uint8_t> report = window_seen;
+        script_probe(keep_window, 20);
+        script_key(KEY_ENTER, 5);
+        info_window(base, c.ems_line, c.xms_line);
+        EXPECT_TRUE(script_done());
+        EXPECT_TRUE(report == window_seen) << "the report does not read " << base << " / "
+                                           << c.ems_line << " / " << c.xms_line;
+        expect_screen_given_back();
+    }
+    ems_driver_init(0);
+    xms_driver_init(0);
 }
