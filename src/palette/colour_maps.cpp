@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/settings.h"
+#include "machine/display.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "storage/region_store.h"
@@ -113,7 +114,16 @@ static void build_ice(Palette &p) { build_ramp_palette(RAMP_ICE, p); }
 static void build_green(Palette &p) { build_ramp_palette(RAMP_GREEN, p); }
 static void build_sun(Palette &p) { build_ramp_palette(RAMP_SUN, p); }
 
-int map_default() { return install(build_default_palette); }
+// Default goes to the DAC at once, without waiting for the retrace: it is
+// also the start-up palette, set before anything is shown.
+int map_default()
+{
+    Palette p;
+    build_default_palette(p);
+    dac_write_all(&p.rgb[0][0]);
+    guard_ui_colours();
+    return 1;
+}
 int map_ice() { return install(build_ice); }
 int map_heat() { return install(build_heat_palette); }
 int map_green() { return install(build_green); }

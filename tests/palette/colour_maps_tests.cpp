@@ -169,6 +169,26 @@ TEST_F(ColourMapsScreenTest, RefusingAConversionGivesBackPixelsAndPalette)
     }
 }
 
+TEST_F(ColourMapsScreenTest, DefaultGoesToTheDacWithoutWaitingForTheRetrace)
+{
+    struct Case {
+        const char *name;
+        int (*map)();
+        bool waits;
+    } cases[] = {{"Default", map_default, false}, {"Ice", map_ice, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t before = virtual_clock_ms();
+        c.map();
+        EXPECT_EQ(virtual_clock_ms() != before, c.waits);
+    }
+    Palette p, want;
+    map_default();
+    read_dac_palette(p);
+    build_default_palette(want);
+    EXPECT_EQ(memcmp(p.rgb[1], want.rgb[1], 254 * 3), 0);
+}
+
 TEST_F(ColourMapsScreenTest, MapsLeavePixelsAloneAndKeepTheUiColours)
 {
     int (*maps[])() = {map_default, map_ice, map_heat, map_green, map_sun, map_greyscale};
