@@ -51,6 +51,9 @@ void build_drive_table(int floppies, int logical_drives);
 int read_config_file();
 // The whole configuration step: temp directory, drive table, file.
 void read_configuration();
+// After the mode set: the arrow pointer, the screen metrics and the mouse
+// ranges of the whole screen.
+void start_pointer();
 // Back to text mode when graphics are up (the terminal gets a fresh line);
 // does nothing before graphics.
 void leave_graphics();

@@ -310,6 +310,16 @@ static void start_graphics()
     install_default_palette();
 }
 
+void start_pointer()
+{
+    select_arrow_pointer();
+    screen_metrics();
+    // Re-initialising the driver left it the ranges of a 640x480 screen;
+    // larger screens need theirs, or the pointer stops short of the lower
+    // right.
+    mouse_confine_full_screen();
+}
+
 // --- the plain view
 
 // The picture alone: the pointer follows the mouse, a left click hides or
@@ -358,8 +368,7 @@ int vesperix_main(int argc, char **argv)
         say("\nMouse driver failed to switch to graphics mode!\n");
         exit(1);
     }
-    select_arrow_pointer();
-    screen_metrics();
+    start_pointer();
     if (!window_table_alloc())
         fatal_exit("Not enough memory to run here!");
     windows_ready = true;

@@ -352,3 +352,26 @@ TEST_F(WindowRun, NarrowModeIsShownAtFourToThree)
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }
+
+// Started straight in 1024x768 from VESPERIX.CFG: shown pixel for pixel,
+// and the pointer follows the host mouse into the lower right part of the
+// screen, beyond what a 640x480 mouse range would allow.
+TEST_F(WindowRun, LargeModeReachesTheLowerRightCorner)
+{
+    start_program({}, "4 0 4 1 1");
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(win_w, 1024);
+    EXPECT_EQ(win_h, 768);
+    struct {
+        int x, y;
+    } places[] = {{1000, 700}, {700, 600}, {1015, 759}};
+    for (const auto &p : places) {
+        move_pointer(p.x, p.y);
+        RgbImage screen;
+        EXPECT_TRUE(screen_until([&](const RgbImage &s) {
+            return is_white(s, win_x + p.x, win_y + p.y) && is_white(s, win_x + p.x, win_y + p.y + 4);
+        }, &screen)) << "no pointer at " << p.x << "," << p.y;
+    }
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "app/settings.h"
 #include "machine/display.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -210,6 +211,23 @@ TEST_F(PointerTest, ReinitTellsTheDriverAboutLargeScreens)
     mouse_position(&buttons, &x, &y);
     EXPECT_EQ(x, 799) << "full-screen range";
     EXPECT_EQ(y, 599);
+}
+
+// Start-up re-initialises the driver after the mode set; on every screen the
+// pointer must still reach the far corner afterwards.
+TEST_F(PointerTest, StartUpLeavesTheWholeScreenReachable)
+{
+    for (int mode = 0; mode <= 4; mode++) {
+        SCOPED_TRACE(mode);
+        start_mode(mode);
+        start_pointer();
+        mouse_host_move(max_x, max_y);
+        int buttons, x, y;
+        mouse_position(&buttons, &x, &y);
+        EXPECT_EQ(x, max_x);
+        EXPECT_EQ(y, max_y);
+        EXPECT_EQ(pointer_edge, 1) << "the arrow";
+    }
 }
 
 TEST_F(PointerTest, LostDriverEndsTheProgram)
