@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "enhance/filters.h"
@@ -246,5 +248,74 @@ TEST_F(FiltersTest, RefusingRestoresExactlyAndAcceptingKeeps)
         else
             EXPECT_EQ(inside, 0);
         EXPECT_EQ(general_store_state().slot_count, 0) << "the snapshot is released";
+    }
+}
+
+// The two dialogs driven by clicks at 320 x 200: one press of an arrow is
+// one step; the custom kernel keeps its edits whichever way the dialog
+// ends but runs only on DONE; the boost changes only on DONE.
+TEST_F(FiltersTest, CustomDialogEditsTheKernelAndRunsItOnDone)
+{
+    struct Case {
+        const char *name;
+        int arrow_x, arrow_y;   // one arrow, clicked once
+        int end_x, end_y;       // DONE or CANCEL
+        int entry, value;       // the edited entry afterwards
+        bool runs;
+    } cases[] = {
+        {"centre down, DONE", 106, 89, 200, 98, 4, 8, true},
+        {"corner up, CANCEL", 74, 57, 200, 113, 0, 0, false},
+    };
+    const int8_t start[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        memcpy(custom_kernel, start, sizeof custom_kernel);
+        work_x1 = 200, work_y1 = 130, work_x2 = 260, work_y2 = 180;
+        paint_test_pattern();
+        std::vector<uint8_t> before = screen_pixels();
+        script_click(c.arrow_x, c.arrow_y, 0, 10);
+        script_click(c.end_x, c.end_y, 0, 10);
+        if (c.runs)
+            script_key(KEY_ENTER, 400);
+        EXPECT_EQ(filter_custom(), c.runs ? 1 : 0);
+        EXPECT_TRUE(script_done());
+        pointer_hide();
+        for (int k = 0; k < 9; k++)
+            EXPECT_EQ(custom_kernel[k], k == c.entry ? c.value : start[k]) << k;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) {
+                bool inside = x > 200 && x < 260 && y > 130 && y < 180;
+                uint8_t want = inside && c.runs
+                                   ? reference_convolution(before, 320, x, y, laplacian, 1.0f)
+                                   : before[y * 320 + x];
+                ASSERT_EQ(px(x, y), want) << "at " << x << "," << y;
+            }
+    }
+    memcpy(custom_kernel, start, sizeof custom_kernel);
+}
+
+TEST_F(FiltersTest, BoostDialogKeepsItsFigureOnlyOnDone)
+{
+    struct Case {
+        int arrow_y;          // up or down arrow
+        int end_x;            // DONE or CANCEL, row 14
+        float want;
+        int result;
+    } cases[] = {
+        {81, 100, (float)(1.0 + 0.1), 1},
+        {89, 100, (float)(1.0f - 0.1), 1},
+        {81, 190, 1.0f, 0},
+    };
+    for (const Case &c : cases) {
+        boost_factor = 1.0f;
+        paint_test_pattern();
+        std::vector<uint8_t> before = screen_pixels();
+        script_click(154, c.arrow_y, 0, 10);
+        script_click(c.end_x, 106, 0, 10);
+        EXPECT_EQ(adjust_boost(), c.result);
+        EXPECT_TRUE(script_done());
+        EXPECT_EQ(boost_factor, c.want);
+        pointer_hide();
+        EXPECT_TRUE(screen_pixels() == before) << "the dialog gives back the screen";
     }
 }
