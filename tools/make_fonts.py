@@ -13,7 +13,9 @@ that code point is looked up in the font's table. Codes 1..31 and 127 get
 their picture glyphs (smileys, card suits, arrows, the triangles at 30 and
 31), code 0 is blank. Where the font lacks a picture we try a close
 relative and otherwise leave the cell blank; codes 30, 31 and 196 must be
-found, since the dialogs draw with them.
+found, since the dialogs draw with them. Uni2-VGA8 draws the triangles of
+30 and 31 as arrows with a stem; those two come from FullCyrSlav-VGA8 of
+the same package, which has the solid triangles the arrow buttons need.
 
 Stroked fonts: Debian's hershey-fonts-data (Hershey format .jhf files).
 The faces chosen for each role:
@@ -34,6 +36,9 @@ import struct
 import sys
 
 PSF_PATH = "/usr/share/consolefonts/Uni2-VGA8.psf.gz"
+# Where the exact pictures of a few code points are taken from instead.
+EXACT_PSF_PATH = "/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz"
+EXACT_POINTS = (0x25B2, 0x25BC)
 HERSHEY_DIR = "/usr/share/hershey-fonts/"
 FACES = [
     ("TRIPLEX", "rowmant.jhf"),
@@ -52,8 +57,7 @@ CONTROL_PICTURES = [
 
 # Stand-ins when the console font lacks the exact picture.
 RELATIVES = {
-    0x25BA: [0x25B6, 0x25B8], 0x25C4: [0x25C0, 0x25C2], 0x25B2: [0x25B4],
-    0x25BC: [0x25BE], 0x25AC: [0x2584], 0x21A8: [0x2195], 0x221F: [0x2514],
+    0x25BA: [0x25B6, 0x25B8], 0x25C4: [0x25C0, 0x25C2], 0x25AC: [0x2584], 0x21A8: [0x2195], 0x221F: [0x2514],
     0x2022: [0x00B7, 0x2219], 0x25D8: [0x2588], 0x25D9: [0x2588],
     0x263C: [0x00A4], 0x266B: [0x266A],
 }
@@ -108,12 +112,16 @@ def read_psf(path):
     return glyphs, table
 
 
-def build_bitmap(glyphs, table):
+def build_bitmap(glyphs, table, exact_glyphs, exact_table):
     rows = []
     for code in range(256):
         point = cp437_code_point(code)
         found = None
-        if point != 0:
+        if point in EXACT_POINTS:
+            if point not in exact_table:
+                fail("%s has no glyph for U+%04X" % (EXACT_PSF_PATH, point))
+            found = exact_glyphs[exact_table[point]]
+        elif point != 0:
             for candidate in [point] + RELATIVES.get(point, []):
                 if candidate in table:
                     found = glyphs[table[candidate]]
@@ -167,7 +175,8 @@ def main():
     out.append('#include "machine/font_data.h"')
     out.append("")
     glyphs, table = read_psf(PSF_PATH)
-    rows = build_bitmap(glyphs, table)
+    exact_glyphs, exact_table = read_psf(EXACT_PSF_PATH)
+    rows = build_bitmap(glyphs, table, exact_glyphs, exact_table)
     out.append("const uint8_t font_bitmap_8x8[256][8] = {")
     for code, row in enumerate(rows):
         out.append("    {%s},  // %d" % (", ".join("0x%02X" % b for b in row), code))

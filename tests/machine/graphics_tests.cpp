@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "machine/display.h"
@@ -581,6 +582,39 @@ TEST_F(Graphics, DialogGlyphsAreDrawnInsideTheirCell)
     fill_screen(0);
     outtextxy(0, 0, "\x1f");
     EXPECT_NE(up, screen()) << "up and down triangles differ";
+}
+
+// The arrow buttons are solid triangles: row by row the glyph widens from
+// its tip (30) or narrows towards it (31), with no arrow stem.
+TEST_F(Graphics, ArrowButtonGlyphsAreTriangles)
+{
+    struct Case { const char *text; int direction; } cases[] = {{"\x1e", 1}, {"\x1f", -1}};
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setcolor(255);
+    for (const Case &c : cases) {
+        SCOPED_TRACE((int)(unsigned char)c.text[0]);
+        fill_screen(0);
+        outtextxy(0, 0, c.text);
+        std::vector<int> widths;
+        for (int y = 0; y < 8; y++) {
+            int first = -1, last = -1, n = 0;
+            for (int x = 0; x < 8; x++)
+                if (at(x, y) == 255) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    n++;
+                }
+            if (n == 0)
+                continue;
+            EXPECT_EQ(n, last - first + 1) << "row " << y << " is one solid run";
+            widths.push_back(n);
+        }
+        ASSERT_GE(widths.size(), 3u);
+        for (size_t i = 1; i < widths.size(); i++)
+            EXPECT_GE((widths[i] - widths[i - 1]) * c.direction, 0) << "row " << i;
+        EXPECT_GE(*std::max_element(widths.begin(), widths.end()), 6);
+    }
 }
 
 TEST_F(Graphics, StrokedFontsScaleWithSize)
