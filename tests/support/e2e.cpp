@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,8 +16,34 @@
 #include <time.h>
 #include <unistd.h>
 
+static std::vector<std::string> made_dirs;
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    remove(path);
+    return 0;
+}
+
+// Removes the directories this test program made once it has passed: a
+// test suite run again and again must not fill /tmp.
+class TempDirCleaner : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest &unit_test) override
+    {
+        if (!unit_test.Passed() || getenv("VESPERIX_KEEP_TEST_DIRS"))
+            return;
+        for (const std::string &dir : made_dirs)
+            nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        made_dirs.clear();
+    }
+};
+
 std::string make_temp_dir(const char *prefix)
 {
+    static bool cleaner_installed = false;
+    if (!cleaner_installed) {
+        cleaner_installed = true;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TempDirCleaner);
+    }
     const char *base = getenv("VESPERIX_E2E_DIR");
     if (!base || !*base)
         base = "/tmp";
@@ -26,6 +53,7 @@ std::string make_temp_dir(const char *prefix)
     buf.push_back(0);
     if (!mkdtemp(buf.data()))
         return std::string();
+    made_dirs.push_back(buf.data());
     return std::string(buf.data());
 }
 

@@ -10,8 +10,10 @@
 // directory, its home (VESPERIX_HOME, so a VESPERIX.CFG placed there with
 // `files` is the one read) and its temporary directory (TMP; TEMP and
 // TMPDIR are removed). The script is written there as "script.txt", so the
-// program's script messages read "script.txt:N: ...". The directories are
-// left behind for inspection, under $VESPERIX_E2E_DIR or else /tmp.
+// program's script messages read "script.txt:N: ...". The directories live
+// under $VESPERIX_E2E_DIR or else /tmp; they are removed when the test
+// program ends with every test passed, and left for inspection after a
+// failure (or always, with VESPERIX_KEEP_TEST_DIRS set).
 //
 // A run is killed after `timeout_seconds` (exit_code -1 then, and the error
 // text says so); a run ended by a signal gets 128 + the signal number.
@@ -60,7 +62,7 @@ inline RunResult run_script_with(const std::string &script, const RunOptions &op
 }
 #endif
 
-// A fresh empty directory for a test's own files.
+// A fresh empty directory for a test's own files (removed as above).
 std::string make_temp_dir(const char *prefix);
 
 // --- files
