@@ -39,8 +39,9 @@ protected:
 TEST_P(ConfigFile, ReadsAndMendsTheSettings)
 {
     const ConfigCase &c = GetParam();
-    if (c.file)
+    if (c.file) {
         ASSERT_TRUE(write_file(dir + "/VESPERIX.CFG", c.file));
+    }
     EXPECT_EQ(read_config_file(), c.values_read);
     EXPECT_EQ(highest_mode, c.highest);
     EXPECT_EQ(current_mode, c.current);
