@@ -30,6 +30,7 @@
 #include "machine/host.h"
 #include "machine/mouse_driver.h"
 #include "palette/colour_maps.h"
+#include "storage/region_store.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
@@ -97,12 +98,21 @@ static void reset_mouse_driver()
     mouse_int33(&regs);
 }
 
+// The abnormal ends leave no temporary file behind: the clip's spill file,
+// and those of the windows and saved regions that were still open.
+static void delete_temporary_files()
+{
+    delete_clip_spill();
+    window_discard_spills();
+    region_stores_discard_spills();
+}
+
 void fatal_exit(const char *message)
 {
     static bool stopping = false;
     if (!stopping) {
         stopping = true;
-        delete_clip_spill();
+        delete_temporary_files();
         pointer_hide();
         reset_mouse_driver();
         leave_graphics();
@@ -129,7 +139,7 @@ static void break_handler()
     pointer_hide();
     reset_mouse_driver();
     leave_graphics();
-    delete_clip_spill();
+    delete_temporary_files();
     say("Ctrl-C hit, VESPERIX aborting....\n");
     exit(0);
 }

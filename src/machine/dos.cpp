@@ -72,13 +72,13 @@ void dos_init(int floppies)
         drive_dirs[d].clear();
     }
     drive_roots[2] = "/";
-    const char *spec = getenv("VESPERIX_DRIVES");
-    while (spec && *spec) {
-        const char *end = strchr(spec, ',');
-        size_t length = end ? (size_t)(end - spec) : strlen(spec);
-        if (length >= 3 && isalpha((unsigned char)spec[0]) && spec[1] == '=')
-            drive_roots[toupper((unsigned char)spec[0]) - 'A'] = as_root(spec + 2, length - 2);
-        spec = end ? end + 1 : nullptr;
+    const char *mapping = getenv("VESPERIX_DRIVES");
+    while (mapping && *mapping) {
+        const char *end = strchr(mapping, ',');
+        size_t length = end ? (size_t)(end - mapping) : strlen(mapping);
+        if (length >= 3 && isalpha((unsigned char)mapping[0]) && mapping[1] == '=')
+            drive_roots[toupper((unsigned char)mapping[0]) - 'A'] = as_root(mapping + 2, length - 2);
+        mapping = end ? end + 1 : nullptr;
     }
 }
 

@@ -276,6 +276,16 @@ int big_save(int sx, int sy, int ex, int ey) { return store_save(general_store, 
 int big_copy(int x, int y) { return store_copy(general_store, x, y); }
 int big_free() { return store_free(general_store); }
 
+void region_stores_discard_spills()
+{
+    RegionStore *stores[] = {&general_store, &paint_store};
+    for (RegionStore *st : stores)
+        if (st->spill_name[0] && st->spill_created) {
+            remove(st->spill_name);
+            st->spill_created = 0;
+        }
+}
+
 int paint_big_save(int sx, int sy, int ex, int ey) { return store_save(paint_store, false, sx, sy, ex, ey); }
 int paint_big_copy(int x, int y) { return store_copy(paint_store, x, y); }
 int paint_big_free() { return store_free(paint_store); }

@@ -47,6 +47,10 @@ int paint_big_save(int sx, int sy, int ex, int ey);
 int paint_big_copy(int x, int y);
 int paint_big_free();
 
+// For the program's abnormal ends: deletes the spill files both stores
+// created, without drawing anything back or freeing memory.
+void region_stores_discard_spills();
+
 // Read-only views of the two stores, for the memory report and the tests.
 const RegionStore &general_store_state();
 const RegionStore &paint_store_state();

@@ -45,6 +45,13 @@ static int grow_table(int entries)
     return 1;
 }
 
+void window_discard_spills()
+{
+    for (int i = 0; i < window_count; i++)
+        if (window_table[i].size == 0 && window_table[i].spill_name[0])
+            dos_remove(window_table[i].spill_name);
+}
+
 int window_table_alloc()
 {
     if (window_table)

@@ -20,3 +20,6 @@ int wopen(int x1, int y1, int x2, int y2, int frame, int fill);
 int wclose();
 int wrestore();
 int wreframe();
+// For the program's abnormal ends: deletes the spill files of the windows
+// still open, without drawing anything back.
+void window_discard_spills();

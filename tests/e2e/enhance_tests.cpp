@@ -72,8 +72,9 @@ TEST(EnhanceMenus, RefusedFilterRestoresAndAcceptedFilterChangesOnlyTheWorkArea)
         differences(accepted, dots, &inside, &outside);
         EXPECT_EQ(outside, 0);
         // Sharpen and Lplcian keep isolated dots as they are; the others move them.
-        if (i >= 3)
+        if (i >= 3) {
             EXPECT_GT(inside, 0);
+        }
     }
 }
 

@@ -287,8 +287,9 @@ TEST(PullDown, SpaceBarShowsTheSameMenuAgain)
         RunResult r = run_script(c.clicks + "dump before.pgm\n" + "key SPACE\n" + "dump after.pgm\n");
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm");
-        if (c.x1 >= 0)
+        if (c.x1 >= 0) {
             EXPECT_TRUE(framed(before, c.x1, 17, c.x2, 8 * c.items + 26)) << c.clicks;
+        }
         EXPECT_TRUE(bar_shown(after)) << c.clicks;
         EXPECT_TRUE(same_pgm(after, before, r.dir + "/before.pgm")) << c.clicks;
     }

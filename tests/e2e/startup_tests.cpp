@@ -2,6 +2,8 @@
 // mode taken from VESPERIX.CFG, the plain view and the closing box.
 #include <string>
 
+#include <dirent.h>
+
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
@@ -144,6 +146,36 @@ TEST(Startup, BreakEndsWithItsMessageAndCodeZero)
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_EQ(r.out.find("Version 2.3"), std::string::npos);
+}
+
+std::vector<std::string> directory_names(const std::string &path)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(path.c_str())) {
+        while (struct dirent *e = readdir(d))
+            names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// Ctrl-Break while the file picker keeps the area under it in a spill file
+// (little far heap, no EMS or XMS at 640x480): the file goes with the run.
+TEST(Startup, BreakLeavesNoSpillFileBehind)
+{
+    const std::string open_gif = "click 20 20\nclick 20 64\nclick 20 48\n";
+    RunOptions options;
+    options.args = {"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"};
+    options.files = {{"VESPERIX.CFG", "4 0 2 0 0"}};
+    RunResult r = run_script_with(open_gif + "dump picker.pgm\nbreak\n", options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage picker;
+    ASSERT_TRUE(read_pgm(r.dir + "/picker.pgm", &picker));
+    EXPECT_EQ(picker.at(220, 100), 255) << "the picker's frame is up before the break";
+    int spills = 0;
+    for (const std::string &name : directory_names(r.dir))
+        spills += name.compare(0, 3, "BIG") == 0 || name.find(".WND") != std::string::npos;
+    EXPECT_EQ(spills, 0);
 }
 
 }  // namespace

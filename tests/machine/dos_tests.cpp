@@ -92,8 +92,8 @@ TEST_F(DosDir, MappedDrivesAreSelectedAndCounted)
     make_dir("d");
     make_dir("f");
     make_dir("f/deep");
-    std::string spec = "D=" + dir + "/d,f=" + dir + "/f/";
-    setenv("VESPERIX_DRIVES", spec.c_str(), 1);
+    std::string mapping = "D=" + dir + "/d,f=" + dir + "/f/";
+    setenv("VESPERIX_DRIVES", mapping.c_str(), 1);
     dos_init(2);
     EXPECT_EQ(dos_drive_root(3), dir + "/d/");
     EXPECT_EQ(dos_drive_root(4), "");
@@ -116,8 +116,8 @@ TEST_F(DosDir, EachDriveKeepsItsOwnDirectory)
 {
     make_dir("d");
     make_dir("d/sub");
-    std::string spec = "D=" + dir + "/d";
-    setenv("VESPERIX_DRIVES", spec.c_str(), 1);
+    std::string mapping = "D=" + dir + "/d";
+    setenv("VESPERIX_DRIVES", mapping.c_str(), 1);
     dos_init(1);
     EXPECT_EQ(dos_select_disk(3), 4);
     EXPECT_EQ(here(), dir + "/d") << "the root the first time";
@@ -137,8 +137,8 @@ TEST_F(DosDir, TheLongestRootHoldingTheDirectoryWins)
     make_dir("outer");
     make_dir("outer/inner");
     make_dir("outer/inner/x");
-    std::string spec = "E=" + dir + "/outer/inner,D=" + dir + "/outer";
-    setenv("VESPERIX_DRIVES", spec.c_str(), 1);
+    std::string mapping = "E=" + dir + "/outer/inner,D=" + dir + "/outer";
+    setenv("VESPERIX_DRIVES", mapping.c_str(), 1);
     dos_init(1);
     ASSERT_EQ(chdir("outer/inner/x"), 0);
     EXPECT_EQ(dos_current_disk(), 4);

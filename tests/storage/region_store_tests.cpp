@@ -156,12 +156,14 @@ TEST_F(RegionStoreTest, WholeScreenStripPlansOfTheFiveModes)
         EXPECT_EQ(rows.back(), c.last_rows);
         std::vector<int> media = media_of(st);
         EXPECT_EQ(media[0], STORE_FAR);
-        if (c.mode < 4)
+        if (c.mode < 4) {
             EXPECT_EQ(media, std::vector<int>(c.strips, STORE_FAR));
-        else
+        } else {
             EXPECT_EQ(media.back(), STORE_EMS);
-        if (c.strips > 1)
+        }
+        if (c.strips > 1) {
             EXPECT_EQ(st.slots[0].step, c.full_rows - 1);
+        }
         big_free();
         EXPECT_EQ(far_core_left(), far_left_at_start);
     }
@@ -245,8 +247,9 @@ TEST_F(RegionStoreTest, CopyToAnotherCornerAndTwice)
     big_free();
     big_free();
     EXPECT_EQ(far_core_left(), far_left_at_start);
-    if (!spill.empty())
+    if (!spill.empty()) {
         EXPECT_FALSE(file_exists(spill));
+    }
 }
 
 TEST_F(RegionStoreTest, PaintStoreAlwaysStripsAndNeverTouchesTheFarHeap)
