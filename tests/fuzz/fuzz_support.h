@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 
 static int fuzz_click_x, fuzz_click_y;
 static uint32_t fuzz_clock;
+static uint32_t fuzz_far_before;   // far memory free when the run began
+static char fuzz_name[64];         // the input's file, removed after the run
 
 // Every 40th poll the user clicks CONTINUE and presses Enter: rarely
 // enough that loops which drain the input (flush_input) come to an end.
@@ -65,20 +68,28 @@ static std::string fuzz_file(const uint8_t *data, size_t size, const char *exten
         fuzz_click_y = (b.y1 + b.y2) / 2;
         ready = true;
     }
-    char name[64];
-    snprintf(name, sizeof name, "/tmp/vesperix_fuzz_%d%s", (int)getpid(), extension);
-    FILE *f = fopen(name, "wb");
+    fuzz_far_before = far_core_left();
+    snprintf(fuzz_name, sizeof fuzz_name, "/tmp/vesperix_fuzz_%d%s", (int)getpid(), extension);
+    FILE *f = fopen(fuzz_name, "wb");
     if (f) {
         fwrite(data, 1, size, f);
         fclose(f);
     }
-    return name;
+    return fuzz_name;
 }
 
-// After each run: nothing left open, the pointer hidden.
+// After each run: nothing left open, the pointer hidden, the input file
+// removed, and every far block the reader took given back (a leak there is
+// a finding too).
 static void fuzz_settle()
 {
     pointer_hide();
     while (wclose()) {
+    }
+    remove(fuzz_name);
+    if (far_core_left() != fuzz_far_before) {
+        fprintf(stderr, "far memory not given back: %u bytes\n",
+                (unsigned)(fuzz_far_before - far_core_left()));
+        abort();
     }
 }
