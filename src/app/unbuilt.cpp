@@ -20,6 +20,13 @@
 #include "palette/palette_files.h"
 #include "palette/reduce.h"
 
+// --- Clip menu
+int clip_cut() { return 1; }
+int clip_paste() { return 1; }
+int clip_save() { return 1; }
+int clip_open() { return 1; }
+int clip_view() { return 1; }
+
 // --- Tool menu
 int paint_mode() { return 1; }
 int scale() { return 1; }
@@ -30,10 +37,27 @@ int calibrate() { return 1; }
 int mirror() { return 1; }
 int spin_rows() { return 1; }
 int flip_rows() { return 1; }
+int terrain() { return 1; }
+int plasma() { return 1; }
 
 // --- Color menu
 int colour_editor(int) { return 1; }
+int cycle_colours() { return 1; }
+int realign_colours() { return 1; }
+int reduce_colours() { return 1; }
+int make_colours(int) { return 1; }
+int save_pal_prompt() { return 1; }
+int save_map_prompt() { return 1; }
+int open_pal() { return 1; }
+int open_map() { return 1; }
 
 // --- Enhance menu
+int area_histogram() { return 1; }
+int point_histogram() { return 1; }
+int adjust_clip() { return 1; }
+int contrast_stretch() { return 1; }
+int stretch(int) { return 1; }
 
 // --- File menu
+int load_prf(const char *) { return 1; }
+int save_prf_prompt() { return 1; }
