@@ -37,8 +37,6 @@ int calibrate() { return 1; }
 int mirror() { return 1; }
 int spin_rows() { return 1; }
 int flip_rows() { return 1; }
-int terrain() { return 1; }
-int plasma() { return 1; }
 
 // --- Color menu
 int colour_editor(int) { return 1; }
