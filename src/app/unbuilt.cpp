@@ -34,9 +34,6 @@ int zoom_x2() { return 1; }
 int quarter_turn() { return 1; }
 int line_measure() { return 1; }
 int calibrate() { return 1; }
-int mirror() { return 1; }
-int spin_rows() { return 1; }
-int flip_rows() { return 1; }
 
 // --- Color menu
 int colour_editor(int) { return 1; }
