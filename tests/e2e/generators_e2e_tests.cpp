@@ -39,11 +39,15 @@ void differences(const PgmImage &a, const PgmImage &b, int x1, int y1, int x2, i
                 (x >= x1 && x <= x2 ? *inside : *outside) += 1;
 }
 
-// The terrain on the area (20, 60)-(300, 150) after `before` ms of waiting.
+// The terrain on the area (10, 60)-(200, 90) after `before` ms of waiting.
+// Its whole projection stays on the screen: the script runner hands over
+// its next step once the program polls ten times without drawing, which a
+// landscape running off the screen would do before it is finished.
 std::string terrain_script(int before)
 {
     return "wait " + std::to_string(before) + "\n" + dump("before.pgm") + terrain_item +
-           click_at(20, 60) + click_at(300, 150) + done + dump("after.pgm");
+           click_at(10, 60) + click_at(200, 90) + done + dump("after.pgm") + "move 250 40\n" +
+           dump("later.pgm");
 }
 
 }  // namespace
@@ -52,7 +56,9 @@ TEST(GeneratorMenus, TerrainDrawsOnlyInItsTwoColours)
 {
     RunResult r = run_script(terrain_script(0));
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm");
+    PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm"),
+             later = dump_of(r, "later.pgm");
+    EXPECT_TRUE(same_pgm(later, after, r.dir + "/after.pgm")) << "drawn to its end before the dump";
     long strokes = 0, other = 0;
     // Below the Tool menu, where only the terrain can have drawn.
     for (int y = 100; y < after.height; y++)
@@ -107,7 +113,7 @@ TEST(GeneratorMenus, CancelledGeneratorsLeaveThePictureAlone)
     } cases[] = {
         {"terrain, right click for the corner", terrain_item + "click 200 150 right\n"},
         {"terrain, right click in the picker",
-         terrain_item + click_at(20, 60) + click_at(300, 150) + "click 200 150 right\n"},
+         terrain_item + click_at(10, 60) + click_at(200, 90) + "click 200 150 right\n"},
         {"plasma, right click for the corner", plasma_item + "click 200 150 right\n"},
         {"plasma, right click in the picker",
          plasma_item + click_at(140, 110) + click_at(310, 190) + "click 200 150 right\n"},
