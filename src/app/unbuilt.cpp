@@ -41,10 +41,6 @@ int cycle_colours() { return 1; }
 int realign_colours() { return 1; }
 int reduce_colours() { return 1; }
 int make_colours(int) { return 1; }
-int save_pal_prompt() { return 1; }
-int save_map_prompt() { return 1; }
-int open_pal() { return 1; }
-int open_map() { return 1; }
 
 // --- Enhance menu
 int area_histogram() { return 1; }
