@@ -50,5 +50,3 @@ int contrast_stretch() { return 1; }
 int stretch(int) { return 1; }
 
 // --- File menu
-int load_prf(const char *) { return 1; }
-int save_prf_prompt() { return 1; }
