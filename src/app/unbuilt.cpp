@@ -20,13 +20,6 @@
 #include "palette/palette_files.h"
 #include "palette/reduce.h"
 
-// --- Clip menu
-int clip_cut() { return 1; }
-int clip_paste() { return 1; }
-int clip_save() { return 1; }
-int clip_open() { return 1; }
-int clip_view() { return 1; }
-
 // --- Tool menu
 int paint_mode() { return 1; }
 int scale() { return 1; }
