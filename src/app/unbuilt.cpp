@@ -30,10 +30,6 @@ int calibrate() { return 1; }
 
 // --- Color menu
 int colour_editor(int) { return 1; }
-int cycle_colours() { return 1; }
-int realign_colours() { return 1; }
-int reduce_colours() { return 1; }
-int make_colours(int) { return 1; }
 
 // --- Enhance menu
 int area_histogram() { return 1; }
