@@ -22,9 +22,6 @@
 
 // --- Tool menu
 int paint_mode() { return 1; }
-int scale() { return 1; }
-int zoom_x2() { return 1; }
-int quarter_turn() { return 1; }
 int line_measure() { return 1; }
 int calibrate() { return 1; }
 

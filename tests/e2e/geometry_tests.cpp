@@ -68,3 +68,49 @@ TEST(TwirlsMenu, SpinMirrorAndFlipMoveTheDots)
     EXPECT_GT(count_differences(spun, dots), 0);
     EXPECT_EQ(count_differences(flipped, mirrored), 0);
 }
+
+TEST(ToolMenu, ScaleRotateAndZoomFromTheMenus)
+{
+    // Tool -> "Scale", "Zoom X 2" close the Tool menu's rounds with two
+    // right clicks; Twirls -> "Rotate" with three.
+    RunResult r = run_script(
+        halftone_dots + dump("dots.pgm") +
+        tool + item(10, 1) + mark(0, 0, 79, 49) + mark(160, 100, 319, 199) + right + right +
+        dump("scaled.pgm") +
+        twirl(3, mark(20, 20, 69, 39) + right) + dump("turned.pgm") +
+        tool + item(10, 2) + "move 60 50\n" + click_at(60, 50) + click_at(60, 50) +
+        "move 90 70\n" + "click 90 70 right\n" + right + right + dump("zoomed.pgm"));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage dots = dump_of(r, "dots.pgm"), scaled = dump_of(r, "scaled.pgm"),
+             turned = dump_of(r, "turned.pgm"), zoomed = dump_of(r, "zoomed.pgm");
+    ASSERT_EQ(zoomed.width, 320);
+
+    long outside = 0, whites = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            if (x >= 160 && y >= 100)
+                whites += scaled.at(x, y) == 255;
+            else
+                outside += scaled.at(x, y) != dots.at(x, y);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(scaled.at(160, 100), 255) << "the source's corner dot";
+    EXPECT_GE(whites, 20) << "20 dots in the source, each seen at least once";
+    EXPECT_LE(whites, 80);
+
+    long wrong = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            uint8_t want = scaled.at(x, y);
+            if (x >= 20 && x <= 39 && y >= 20 && y <= 69)
+                want = scaled.at(69 - (y - 20), 20 + (x - 20));
+            wrong += turned.at(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    wrong = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            wrong += zoomed.at(x, y) != turned.at(60 + x / 2, 50 + y / 2);
+    EXPECT_EQ(wrong, 0) << "the kept enlargement fills the screen";
+}
