@@ -2,6 +2,7 @@
 // opened with the file picker, pasted, viewed, cut from again and saved;
 // the spill file goes at the end of the run and a "clipfile.$$$" that was
 // already in the temporary directory is left as it was.
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,4 +105,21 @@ TEST(ClipMenu, ClipWithoutTrailerIsReportedAndStaysWithinTheScreen)
     EXPECT_EQ(pasted.at(200, 150), 0x33);
     EXPECT_EQ(pasted.at(201, 150), 0);
     EXPECT_EQ(pasted.at(200, 151), 0);
+}
+
+TEST(ClipMenu, SpillFileGoesOnQuitAndOnCtrlBreak)
+{
+    // Cut (10, 40)-(30, 50) and save it (the spill file was there), then
+    // leave by Quit -> "Yes" or by Ctrl-Break.
+    std::string cut = clip_title + clip_item(0) + click_at(10, 40) + "move 30 50\nwait 50\n" +
+                      click_at(30, 50) + clip_item(2) + "type proof\nkey ENTER\nwait 100\n";
+    for (const char *way_out : {"click 290 10\nclick 278 27\n", "break\n"}) {
+        SCOPED_TRACE(way_out);
+        RunResult r = run_script(cut + way_out + "dump never.pgm\n");
+        std::string content;
+        ASSERT_TRUE(read_file(r.dir + "/proof.clb", &content)) << r.out << r.err;
+        EXPECT_EQ(content.size(), 21u * 11u + strlen("DIMS:10 40 30 50"));
+        EXPECT_FALSE(read_file(r.dir + "/never.pgm", &content)) << "the run ended there";
+        EXPECT_FALSE(read_file(r.dir + "/clipfile.$$$", &content)) << r.out << r.err;
+    }
 }
