@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "app/menus.h"
 #include "app/settings.h"
@@ -15,6 +16,7 @@
 #include "machine/display.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
 #include "ui/pointer.h"
@@ -290,4 +292,34 @@ TEST_F(PasteTest, ViewShowsTheClipUntilAClickAndGivesThePictureBack)
         pointer_hide();
         EXPECT_TRUE(screen_pixels() == before);
     }
+}
+
+// Each of the paste buffers in turn, then the copy buffers, cannot be had.
+TEST_F(PasteTest, MissingBuffersStopTheProgram)
+{
+    start_mode(0);
+    std::string path = file("one.clb", std::string(12, '\x07'));
+    for (int leave : {30000, 60000, 90000}) {
+        SCOPED_TRACE(leave);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                while (far_core_left() > (uint32_t)leave + 1024 && far_alloc(1024)) {
+                }
+                paste_rows(path.c_str(), 0, 0, 3, 2, PASTE_COPY);
+                fprintf(stderr, "pasted\n");
+                exit(7);
+            },
+            ::testing::ExitedWithCode(0), "VESPERIX ABORT: Out of memory");
+    }
+    ASSERT_TRUE(write_file(dir + "/big.bin", std::string(1000, 'x')));
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            while (far_core_left() > 60000 + 1024 && far_alloc(1024)) {
+            }
+            copy_file((dir + "/copy.bin").c_str(), (dir + "/big.bin").c_str());
+            exit(7);
+        },
+        ::testing::ExitedWithCode(0), "VESPERIX ABORT: Out of memory");
 }
