@@ -29,8 +29,5 @@ int calibrate() { return 1; }
 int colour_editor(int) { return 1; }
 
 // --- Enhance menu
-int adjust_clip() { return 1; }
-int contrast_stretch() { return 1; }
-int stretch(int) { return 1; }
 
 // --- File menu
