@@ -36,8 +36,9 @@ protected:
         pointer_hide();
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 320; x++)
-                if (x < x1 || x > x2 || y < y1 || y > y2)
+                if (x < x1 || x > x2 || y < y1 || y > y2) {
                     ASSERT_EQ(px(x, y), old(x, y)) << "at " << x << "," << y;
+                }
     }
     std::vector<uint8_t> before;
 };
