@@ -26,7 +26,6 @@ int line_measure() { return 1; }
 int calibrate() { return 1; }
 
 // --- Color menu
-int colour_editor(int) { return 1; }
 
 // --- Enhance menu
 

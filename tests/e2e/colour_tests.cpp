@@ -172,3 +172,27 @@ TEST(ColourMenus, CycleAnimatesAndStopsOnAKeyAfterAWait)
     EXPECT_NE(cycling, loaded);
     EXPECT_EQ(palette_of(r, "after.pal"), loaded);
 }
+
+TEST(ColourMenus, SetColorNudgesOneEntryAndBlockShiftsThemAll)
+{
+    // Set Color: swatch 21, red up twice, DONE; then Block: blue down, DONE.
+    RunResult r = run_on({0, 21}, item(0) + "wait 100\nclick 28 28\nclick 284 39\nwait 100\n"
+                                  "click 284 39\nwait 100\nshot editor.png\nclick 60 230\nwait 100\n" +
+                                  item(1) + "wait 100\nclick 378 187\nwait 100\nclick 60 230\n"
+                                  "wait 100\n" + close_menus(2) +
+                                  "dump after.pgm\npalette after.pal\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::vector<uint8_t> pal = palette_of(r, "after.pal");
+    std::vector<uint8_t> want = file_entry(21);
+    want[0] += 2;
+    want[2] -= 1;
+    EXPECT_EQ(entry(pal, 21), want);
+    for (int i : {1, 100, 254}) {
+        std::vector<uint8_t> shifted = file_entry(i);
+        if (shifted[2] > 0)
+            shifted[2] -= 1;
+        EXPECT_EQ(entry(pal, i), shifted) << i;
+    }
+    PgmImage before = dump_of(r, "loaded.pgm"), after = dump_of(r, "after.pgm");
+    EXPECT_TRUE(same_pgm(after, before, r.dir + "/loaded.pgm")) << "the editor gives the picture back";
+}
