@@ -18,7 +18,6 @@
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 
-static const char scratch_name[] = "TEMPFIL$.$$$";
 
 // Writes the sampled picture; 0 after a failed write.
 static int write_samples(FILE *f, int row_step)
@@ -37,7 +36,8 @@ static int write_samples(FILE *f, int row_step)
 int replicate(int factor)
 {
     pointer_hide();
-    FILE *f = dos_fopen(scratch_name, "w+b");
+    char scratch_name[300];
+    FILE *f = create_scratch_file(scratch_name, sizeof scratch_name, "", "TEMPFIL$.$$$");
     if (!f) {
         info_window("Coudn't open a", "Temporary file.", "I/O Error");
         return 0;

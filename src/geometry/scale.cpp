@@ -60,11 +60,6 @@ static void free_tables(IndexTables *t)
     far_free(t->columns);
 }
 
-static void scratch_name(char *out, int size)
-{
-    join_directory(out, size, temp_directory, "TEMPFIL$.$$$");
-}
-
 // Source positions from `from` to `to` in steps of `step`, rounded to the
 // nearest pixel with halves down; at most `limit` entries. Yields the count.
 static int sample_positions(int16_t *table, int from, int to, float step, int limit)
@@ -161,8 +156,7 @@ static int take_result_store(int x1, int y1, int x2, int y2, uint8_t **block, FI
             fatal_exit("Bad malloc in scale");
         return 1;
     }
-    scratch_name(path, path_size);
-    *f = dos_fopen(path, "w+b");
+    *f = create_scratch_file(path, path_size, temp_directory, "TEMPFIL$.$$$");
     if (!*f) {
         info_window("Coudn't open a", "Temporary file.", "I/O Error");
         return 0;

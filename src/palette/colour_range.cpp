@@ -55,7 +55,7 @@ static void draw_marker(const RangeLayout &r, int x, int colour)
 
 static void write_figures(const RangeLayout &r, int L, int H)
 {
-    char text[8];
+    char text[12];
     clear_cells(3, r.figure_col, 3);
     snprintf(text, sizeof text, "%d", L - 1);
     text_at(3, r.figure_col, text);

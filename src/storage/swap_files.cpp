@@ -170,3 +170,26 @@ int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
     free_buffers(&b);
     return 1;
 }
+
+FILE *create_scratch_file(char *path, int size, const char *directory, const char *name)
+{
+    const char *dot = strchr(name, '.');
+    int stem = dot ? (int)(dot - name) : (int)strlen(name);
+    for (int k = 0; k < 100; k++) {
+        char candidate[64];
+        if (k == 0)
+            snprintf(candidate, sizeof candidate, "%s", name);
+        else
+            snprintf(candidate, sizeof candidate, "%.*s_%d%s", stem, name, k, dot ? dot : "");
+        if (directory[0])
+            join_directory(path, size, directory, candidate);
+        else
+            snprintf(path, size, "%s", candidate);
+        FILE *f = dos_fopen(path, "w+bx");
+        if (f)
+            return f;
+        if (!dos_file_exists(path))
+            return nullptr;   // not taken, just not creatable: no use trying others
+    }
+    return nullptr;
+}

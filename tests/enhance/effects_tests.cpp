@@ -256,7 +256,11 @@ TEST_F(ReplicateTest, TilesShowThePictureSampledAtEverySecondPixel)
 
 TEST_F(ReplicateTest, AScratchFileThatCannotBeMadeChangesNothing)
 {
-    ASSERT_EQ(mkdir("TEMPFIL$.$$$", 0755), 0);
+    // A current directory that has gone: nothing can be created in it.
+    std::string gone = dir + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
     paint_test_pattern();
     std::vector<uint8_t> before = screen_pixels();
     script_key(KEY_ENTER, 20);
@@ -264,5 +268,22 @@ TEST_F(ReplicateTest, AScratchFileThatCannotBeMadeChangesNothing)
     EXPECT_TRUE(script_done()) << "\"Coudn't open a\" was shown";
     pointer_hide();
     EXPECT_TRUE(screen_pixels() == before);
-    rmdir("TEMPFIL$.$$$");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+TEST_F(ReplicateTest, AnExistingFileOfTheScratchNameIsLeftAlone)
+{
+    FILE *theirs = fopen("TEMPFIL$.$$$", "wb");
+    ASSERT_TRUE(theirs);
+    fputs("not ours", theirs);
+    fclose(theirs);
+    noise(7);
+    std::vector<uint8_t> before = screen_pixels();
+    EXPECT_EQ(replicate(2), 1);
+    pointer_hide();
+    EXPECT_EQ(px(display.width / 2 + 3, 5), at(before, 6, 5)) << "replicated all the same";
+    std::string content;
+    ASSERT_TRUE(read_file(dir + "/TEMPFIL$.$$$", &content));
+    EXPECT_EQ(content, "not ours");
+    EXPECT_FALSE(dos_file_exists("TEMPFIL$_1.$$$")) << "our own scratch file is gone";
 }

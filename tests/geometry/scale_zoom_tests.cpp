@@ -158,8 +158,17 @@ TEST_F(ScaleTest, LargeResultsGoThroughTheScratchFile)
         ASSERT_NEAR(rows[k], k * 99.0 / 199.0, 0.51) << k;
     EXPECT_EQ(px(100, 300), 44) << "300 mod 256: below the destination";
 
+    // A file of the scratch name that is not ours stays as it is.
+    ASSERT_TRUE(write_file(scratch, "not ours"));
+    std::vector<int> again = samples(false, 0, 0, 199, 99, 100, 100, 499, 299);
+    EXPECT_TRUE(again == columns);
+    std::string content;
+    ASSERT_TRUE(read_file(scratch, &content));
+    EXPECT_EQ(content, "not ours");
+    EXPECT_FALSE(dos_file_exists((dir + "/TEMPFIL$_1.$$$").c_str()));
+
     // A scratch file that cannot be made: the message, and nothing drawn.
-    ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
+    snprintf(temp_directory, sizeof temp_directory, "%s/missing", dir.c_str());
     paint_test_pattern();
     before = screen_pixels();
     mark(0, 0, 199, 99);
@@ -169,7 +178,7 @@ TEST_F(ScaleTest, LargeResultsGoThroughTheScratchFile)
     EXPECT_TRUE(script_done()) << "\"Coudn't open a\" was shown";
     pointer_hide();
     EXPECT_TRUE(screen_pixels() == before);
-    rmdir(scratch.c_str());
+    snprintf(temp_directory, sizeof temp_directory, "%s", dir.c_str());
 }
 
 TEST_F(ScaleTest, QuarterTurnPutsTheRightEdgeOnTop)

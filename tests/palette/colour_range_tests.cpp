@@ -147,8 +147,9 @@ TEST_F(ColourRangeTest, StripAndFiguresAreDrawnAtBothSizes)
         // The pointer waits at (150, strip bottom) and hides a few lines.
         for (int i = 0; i < 256; i++) {
             EXPECT_EQ(seen[0][i], i);
-            if (i + 1 < 150 || i + 1 > 170)
+            if (i + 1 < 150 || i + 1 > 170) {
                 EXPECT_EQ(seen[1][i], i);
+            }
         }
         EXPECT_EQ(low, 3);
         EXPECT_EQ(high, 200);
