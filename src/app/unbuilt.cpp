@@ -16,12 +16,32 @@
 #include "imagefiles/prf.h"
 #include "paint/line_measure.h"
 #include "paint/paint_mode.h"
+#include "paint/paint_settings.h"
 #include "palette/colour_editor.h"
 #include "palette/palette_files.h"
 #include "palette/reduce.h"
 
 // --- Tool menu
 int paint_mode() { return 1; }
+void reset_ui_text() {}
+int brush_paint(int) { return 1; }
+int tool_eraser() { return 1; }
+int tool_pencil() { return 1; }
+int tool_line() { return 1; }
+int tool_triangle() { return 1; }
+int tool_box() { return 1; }
+int tool_circle() { return 1; }
+int tool_ellipse() { return 1; }
+int tool_polygon() { return 1; }
+int tool_curve() { return 1; }
+int rubber_line(int16_t *, int16_t *, int16_t *, int16_t *) { return 0; }
+int picture_brush() { return 1; }
+int g_copy() { return 1; }
+int flood_fill_tool() { return 1; }
+int fatbits() { return 1; }
+int text_tool() { return 1; }
+int pick_font() { return 1; }
+int pick_size() { return 1; }
 int line_measure() { return 1; }
 int calibrate() { return 1; }
 
