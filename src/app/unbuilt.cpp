@@ -22,8 +22,6 @@
 #include "palette/reduce.h"
 
 // --- Tool menu
-int paint_mode() { return 1; }
-void reset_ui_text() {}
 int brush_paint(int) { return 1; }
 int tool_eraser() { return 1; }
 int tool_pencil() { return 1; }
