@@ -35,7 +35,6 @@ int tool_curve() { return 1; }
 int rubber_line(int16_t *, int16_t *, int16_t *, int16_t *) { return 0; }
 int picture_brush() { return 1; }
 int g_copy() { return 1; }
-int flood_fill_tool() { return 1; }
 int fatbits() { return 1; }
 int text_tool() { return 1; }
 int pick_font() { return 1; }
