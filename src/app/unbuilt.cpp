@@ -22,17 +22,6 @@
 #include "palette/reduce.h"
 
 // --- Tool menu
-int brush_paint(int) { return 1; }
-int tool_eraser() { return 1; }
-int tool_pencil() { return 1; }
-int tool_line() { return 1; }
-int tool_triangle() { return 1; }
-int tool_box() { return 1; }
-int tool_circle() { return 1; }
-int tool_ellipse() { return 1; }
-int tool_polygon() { return 1; }
-int tool_curve() { return 1; }
-int rubber_line(int16_t *, int16_t *, int16_t *, int16_t *) { return 0; }
 int picture_brush() { return 1; }
 int g_copy() { return 1; }
 int fatbits() { return 1; }

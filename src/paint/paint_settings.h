@@ -27,6 +27,10 @@ int tool_curve();
 // The two-click line picker of the triangle and curve tools and of line
 // measurement: 1 with the line, 0 when ended with the right button.
 int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1);
+// Bernstein weight C(n, j) t^j (1 - t)^(n - j), and the Bezier curve of the
+// given degree through degree + 1 (x, y) points as a polyline.
+float bezier_point_weight(int16_t j, int16_t n, float t);
+void draw_bezier(int segments, int degree, const int16_t *points);
 
 // Picture brush and region copy.
 int picture_brush();

@@ -1,0 +1,76 @@
+// The two-click line picker: a left press fixes the first end, a line in
+// XOR follows the pointer, a second left press fixes the other end. A right
+// press during the line drops it and waits for a new first end; a right
+// press while waiting gives up. Used by the triangle and curve tools and by
+// line measurement and calibration.
+#include "paint/paint_settings.h"
+
+#include "machine/graphics.h"
+#include "ui/pointer.h"
+
+static void clear_presses()
+{
+    int count, x, y;
+    mouse_buttons(0, &count, &x, &y);
+    mouse_buttons(1, &count, &x, &y);
+}
+
+int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
+{
+    clear_presses();
+    pointer_show();
+    for (;;) {
+        pointer_track();
+        int left, lx, ly, right, rx, ry;
+        mouse_buttons(0, &left, &lx, &ly);
+        mouse_buttons(1, &right, &rx, &ry);
+        if (right && !left) {
+            setwritemode(COPY_PUT);
+            setcolor(draw_colour);
+            return 0;
+        }
+        if (!left)
+            continue;
+        // The first end is fixed; the line follows the pointer from here.
+        pointer_hide();
+        setwritemode(XOR_PUT);
+        setcolor(255);
+        int ax = lx, ay = ly;
+        int ex = ax, ey = ay;
+        bool drawn = false;
+        for (;;) {
+            int buttons, x, y;
+            mouse_position(&buttons, &x, &y);
+            if (x != ex || y != ey) {
+                if (drawn)
+                    line(ax, ay, ex, ey);
+                line(ax, ay, x, y);
+                ex = x;
+                ey = y;
+                drawn = true;
+            }
+            mouse_buttons(0, &left, &lx, &ly);
+            mouse_buttons(1, &right, &rx, &ry);
+            if (right) {
+                if (drawn)
+                    line(ax, ay, ex, ey);
+                setwritemode(COPY_PUT);
+                setcolor(draw_colour);
+                pointer_show();
+                break;
+            }
+            if (left) {
+                if (drawn)
+                    line(ax, ay, ex, ey);
+                *x0 = (int16_t)ax;
+                *y0 = (int16_t)ay;
+                *x1 = (int16_t)lx;
+                *y1 = (int16_t)ly;
+                setwritemode(COPY_PUT);
+                setcolor(draw_colour);
+                pointer_show();
+                return 1;
+            }
+        }
+    }
+}
