@@ -24,10 +24,6 @@
 // --- Tool menu
 int picture_brush() { return 1; }
 int g_copy() { return 1; }
-int fatbits() { return 1; }
-int text_tool() { return 1; }
-int pick_font() { return 1; }
-int pick_size() { return 1; }
 int line_measure() { return 1; }
 int calibrate() { return 1; }
 
