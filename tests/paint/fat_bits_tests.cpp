@@ -5,9 +5,13 @@
 // Editor layout in the 640-wide modes: grid (0, 0)-(195, 135), "W"
 // (202, 92)-(222, 112), "R" (242, 92)-(262, 112), "DONE" (18, 146)-(106, 164),
 // "CANCEL" (114, 146)-(236, 164), colour strip x = i + 2 over y 170..199.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "machine/graphics.h"
+#include "machine/memory.h"
 #include "paint/fat_bits.h"
 #include "paint/paint_settings.h"
 #include "support/ui_fixture.h"
@@ -167,4 +171,34 @@ TEST_F(FatBitsTest, SetFatPixelFillsTheBlockAndThePreview)
             }
     EXPECT_EQ(painted, 16);
     EXPECT_EQ(after[(50 + 3) * w + 210 + 5], 9);
+}
+
+// Takes far memory until about `keep` bytes are left.
+static void leave_far_core(uint32_t keep)
+{
+    while (far_core_left() > keep + 1100 && far_alloc(1024)) {
+    }
+    while (far_core_left() > keep && far_alloc(16)) {
+    }
+}
+
+TEST_F(FatBitsTest, MissingBlocksEndTheProgram)
+{
+    start_mode(2);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            leave_far_core(60000);
+            fatbits();
+            exit(7);
+        },
+        ::testing::ExitedWithCode(0), "Bad alloc1 in fatbits");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            leave_far_core(65048 + 700);
+            fatbits();
+            exit(7);
+        },
+        ::testing::ExitedWithCode(0), "Bad alloc2 in fatbits");
 }

@@ -2,12 +2,16 @@
 // is compared with the same text drawn straight by outtextxy on the same
 // background, so the advance, the caret's removal and Backspace's repair
 // are all checked to the pixel.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "paint/paint_settings.h"
 #include "paint/text_tool.h"
 #include "support/ui_fixture.h"
@@ -247,4 +251,43 @@ TEST_F(TextToolTest, SizePickerChoosesBySize)
     EXPECT_EQ(differences(picture(), before), "");
     int w = max_x + 1;
     EXPECT_EQ(during[42 * w + 10], 255);   // the tick in the box of size 1
+}
+
+// Takes far memory until about `keep` bytes are left.
+static void leave_far_core(uint32_t keep)
+{
+    while (far_core_left() > keep + 1100 && far_alloc(1024)) {
+    }
+    while (far_core_left() > keep && far_alloc(16)) {
+    }
+}
+
+TEST_F(TextToolTest, MissingMemoryEndsTheProgramNamingTheBuffer)
+{
+    // At 640 x 480 the tool takes 679 records and a 679-byte line; a
+    // character of the default font at size 5 needs about 2 KB.
+    const uint32_t records = 679 * sizeof(void *);
+    struct Case {
+        const char *message;
+        uint32_t keep;
+    } cases[] = {
+        {"Bad Calloc in text", 1000},
+        {"Bad Malloc in text", records + 200},
+        {"Bad Malloc in g_text", records + 679 + 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        script_clear();
+        text_size = 5;
+        start_line(100, 100);
+        type("W");
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                leave_far_core(c.keep);
+                text_tool();
+                exit(7);
+            },
+            ::testing::ExitedWithCode(0), c.message);
+    }
 }
