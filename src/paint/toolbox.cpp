@@ -117,23 +117,17 @@ static void picture_face(int n, const ToolRect &r)
     case 11: putpixel(cx, cy, 255); break;
     case 35: rectangle(x1, r.y1 + 2, x2, r.y2 - 2); break;
     case 37: {
-        // A wave through four points, drawn in short strokes.
-        int w = r.x2 - r.x1 - 2 * m, h = r.y2 - r.y1 - 4;
-        moveto(r.x1 + m, r.y2 - 2);
-        for (int i = 1; i <= 12; i++) {
-            int t = i * w / 12;
-            int k = i % 12;
-            // triangle-ish sine: 0 -> top -> bottom -> top
-            int yy;
-            if (k <= 3)
-                yy = h - h * k / 3;
-            else if (k <= 9)
-                yy = h * (k - 3) / 6;
-            else
-                yy = h - h * (k - 9) / 3;
-            if (i == 12)
-                yy = 0;
-            lineto(r.x1 + m + t, r.y1 + 2 + yy);
+        // A cubic through four points: low left, over, under, high right.
+        int px[4] = {x1, x1 + (x2 - x1) / 3, x1 + 2 * (x2 - x1) / 3, x2};
+        int py[4] = {r.y2 - 2, r.y1 - 4, r.y2 + 4, r.y1 + 2};
+        moveto(px[0], py[0]);
+        for (int i = 1; i <= 16; i++) {
+            double t = i / 16.0, u = 1 - t;
+            double bx = u * u * u * px[0] + 3 * u * u * t * px[1] + 3 * u * t * t * px[2] +
+                        t * t * t * px[3];
+            double by = u * u * u * py[0] + 3 * u * u * t * py[1] + 3 * u * t * t * py[2] +
+                        t * t * t * py[3];
+            lineto((int)bx, (int)by);
         }
         break;
     }
