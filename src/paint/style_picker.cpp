@@ -88,9 +88,11 @@ int style_picker()
         mouse_buttons(0, &count, &x, &y);
         if (!count)
             continue;
+        int hit = 0;
         for (int i = 1; i <= 11; i++) {
             if (!inside(fill_swatch(i), x, y))
                 continue;
+            hit = 1;
             pointer_hide();
             fill_mark(0);
             fill_pattern = (int16_t)i;
@@ -99,6 +101,7 @@ int style_picker()
         for (int k = 0; k <= 5; k++) {
             if (!inside(line_swatch(k), x, y))
                 continue;
+            hit = 1;
             pointer_hide();
             if (k <= 3) {
                 style_mark(0);
@@ -110,8 +113,10 @@ int style_picker()
                 width_mark(255);
             }
         }
-        setcolor(draw_colour);
-        pointer_show();
+        if (hit) {
+            setcolor(draw_colour);
+            pointer_show();
+        }
     }
     pointer_hide();
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
