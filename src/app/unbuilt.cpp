@@ -24,8 +24,6 @@
 // --- Tool menu
 int picture_brush() { return 1; }
 int g_copy() { return 1; }
-int line_measure() { return 1; }
-int calibrate() { return 1; }
 
 // --- Color menu
 
