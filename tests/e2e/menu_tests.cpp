@@ -76,6 +76,19 @@ void lit_span(const PgmImage &a, int x1, int y1, int x2, int y2, int *first, int
             }
 }
 
+// A right click on the picture, away from the tool box, leaves paint mode.
+const std::string leave_paint_mode = "click 300 190 right\n";
+
+// Paint mode's tool box at 320x200: the frame of its first button,
+// (0, 0)-(26, 23), in colour 255.
+::testing::AssertionResult tool_box_shown(const PgmImage &a)
+{
+    for (int y = 0; y <= 23; y++)
+        if (a.at(0, y) != 255 || a.at(26, y) != 255)
+            return ::testing::AssertionFailure() << "no tool box button frame at y " << y;
+    return ::testing::AssertionSuccess();
+}
+
 PgmImage dump_of(const RunResult &r, const std::string &name)
 {
     PgmImage a;
@@ -193,10 +206,12 @@ TEST(PullDown, BarTitleUnwindsEveryLevel)
 TEST(PullDown, SpaceBarRunsPaintModeAndReturnsToTheSameMenu)
 {
     RunResult r = run_script(title(140) + item(15, 5) + "dump before.pgm\n" + "key SPACE\n" +
-                             "dump after.pgm\n" + "click 300 190 right\n" + "dump color.pgm\n");
+                             "dump paint.pgm\n" + leave_paint_mode + "dump after.pgm\n" +
+                             "click 300 190 right\n" + "dump color.pgm\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm"),
              color = dump_of(r, "color.pgm");
+    EXPECT_TRUE(tool_box_shown(dump_of(r, "paint.pgm")));
     EXPECT_TRUE(framed(before, 120, 17, 202, 106));
     EXPECT_TRUE(same_pgm(after, before, r.dir + "/before.pgm"));
     EXPECT_TRUE(framed(color, 120, 17, 210, 74));
@@ -270,8 +285,8 @@ TEST(PullDown, MenusOpenAtTheirPlacesInEveryMode)
 
 TEST(PullDown, SpaceBarShowsTheSameMenuAgain)
 {
-    // Paint mode is not built yet and returns at once: the same pull-down
-    // (or the bar alone) must be back exactly as it was.
+    // Once paint mode is left, the same pull-down (or the bar alone) must be
+    // back exactly as it was.
     struct {
         std::string clicks;
         int x1, x2, items;
@@ -284,9 +299,11 @@ TEST(PullDown, SpaceBarShowsTheSameMenuAgain)
         {"", -1, -1, 0},                        // the bar alone
     };
     for (const auto &c : cases) {
-        RunResult r = run_script(c.clicks + "dump before.pgm\n" + "key SPACE\n" + "dump after.pgm\n");
+        RunResult r = run_script(c.clicks + "dump before.pgm\n" + "key SPACE\n" + "dump paint.pgm\n" +
+                                 leave_paint_mode + "dump after.pgm\n");
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         PgmImage before = dump_of(r, "before.pgm"), after = dump_of(r, "after.pgm");
+        EXPECT_TRUE(tool_box_shown(dump_of(r, "paint.pgm"))) << c.clicks;
         if (c.x1 >= 0) {
             EXPECT_TRUE(framed(before, c.x1, 17, c.x2, 8 * c.items + 26)) << c.clicks;
         }
