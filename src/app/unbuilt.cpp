@@ -22,8 +22,6 @@
 #include "palette/reduce.h"
 
 // --- Tool menu
-int picture_brush() { return 1; }
-int g_copy() { return 1; }
 
 // --- Color menu
 
