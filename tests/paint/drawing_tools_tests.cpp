@@ -403,6 +403,25 @@ TEST_F(DrawingToolsTest, PolygonOutlineClosesItself)
     EXPECT_EQ(getpixel(180, 130), 0u);
 }
 
+TEST_F(DrawingToolsTest, PolygonClosesItselfWhenItsListIsFull)
+{
+    fill_pattern = 0;
+    script_click(300, 10, 0, 10);
+    for (int i = 1; i < 2496; i++)
+        script_click(100 + i % 2, 400, 0, 6);
+    // Past the limit: this press starts a new polygon, closed with one vertex.
+    script_click(500, 400, 0, 12);
+    script_move(500, 450, 12);
+    right(500, 450, 12);
+    right(500, 450, 12);
+    EXPECT_EQ(tool_polygon(), 1);
+    finish();
+    EXPECT_GT(lit_in(195, 200, 205, 210), 0) << "no closing edge";
+    EXPECT_EQ(getpixel(300, 400), 0u) << "the press past the limit joined the full polygon";
+    EXPECT_EQ(lit_in(0, 401, 639, 479), 0);
+    EXPECT_EQ(lit_in(301, 0, 639, 479), 0);
+}
+
 TEST_F(DrawingToolsTest, RightPressBeforeAnythingEndsEveryTool)
 {
     int (*tools[])() = {tool_pencil, tool_eraser, tool_line, tool_triangle, tool_box,
