@@ -225,13 +225,16 @@ TEST_F(FloodFillTest, ShaggyMovesPixelsByOneAtMost)
     for (size_t i = 0; i < plain.size(); i++) {
         int d = display.pixels[i] - plain[i];
         ASSERT_LE(std::abs(d), 1) << i;
+        if (plain[i] == 255) {
+            ASSERT_LE(d, 0) << i;
+        }
+        if (plain[i] == 1) {
+            ASSERT_GE(d, 0) << i;
+        }
         up += d > 0;
         down += d < 0;
         same += d == 0;
-        if (plain[i] == 255)
-            ASSERT_LE(display.pixels[i], 255);
-        if (plain[i] == 1)
-            ASSERT_GE(display.pixels[i], 1);
+        ASSERT_NE(display.pixels[i], 0) << "1 and 255 never step past the ends " << i;
     }
     // About 40 % go up, 33 % down, the rest stay.
     EXPECT_GT(up, (long)plain.size() / 3);
