@@ -414,3 +414,41 @@ TEST_F(FloodFillTest, MissingBuffersEndTheProgram)
             ::testing::ExitedWithCode(0), c.message);
     }
 }
+
+// Single dots on every other row split those rows into a run per gap. On a
+// small patch the span stack holds them all and everything around the dots
+// is filled; over the whole 1024 x 768 screen it fills up, the further runs
+// are dropped, and the fill ends with part of the area left as it was,
+// writing nowhere else.
+TEST_F(FloodFillTest, FullSpanStackLeavesPartUnfilled)
+{
+    struct Case {
+        int size;    // the dotted square, from (0, 0)
+        bool whole;  // every pixel of the seed colour filled
+    } cases[] = {{100, true}, {768, false}};
+    start_mode(4);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        clear_screen(0);
+        for (int y = 1; y < c.size; y += 2)
+            for (int x = (y / 2) % 2; x < c.size; x += 2)
+                putpixel(x, y, 9);
+        std::vector<uint8_t> before(display.pixels, display.pixels + display.width * display.height);
+        draw_colour = 40;
+        EXPECT_EQ(jw_floodfill(0, 0), 1);
+        long filled = 0, left = 0;
+        for (size_t i = 0; i < before.size(); i++) {
+            if (before[i] == 9) {
+                ASSERT_EQ(display.pixels[i], 9) << i;
+            }
+            filled += display.pixels[i] == 40;
+            left += display.pixels[i] == 0;
+        }
+        EXPECT_GT(filled, 1000);
+        if (c.whole) {
+            EXPECT_EQ(left, 0);
+        } else {
+            EXPECT_GT(left, 0);
+        }
+    }
+}
