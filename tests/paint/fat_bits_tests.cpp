@@ -147,8 +147,9 @@ TEST_F(FatBitsTest, EditorCoversOnlyTheUpperLeftCorner)
     for (int y = 0; y <= max_y; y++)
         for (int x = 320; x <= max_x; x++) {
             bool pointer = x >= 400 && x < 416 && y >= 300 && y < 316;
-            if (!pointer)
+            if (!pointer) {
                 ASSERT_EQ(mid_editor[y * w + x], before[y * w + x]) << x << "," << y;
+            }
         }
     EXPECT_EQ(picture(), before);
 }
