@@ -239,7 +239,27 @@ void fill_pixel(int x, int y)
     putpixel(x, y, c);
 }
 
-static int matches(int x, int y) { return getpixel(x, y) == seed_colour; }
+// Ramps and Shaggy can paint a pixel in the seed colour itself; without a
+// record of what was painted, such pixels look unfilled for ever and the
+// fill would go round them until the right button. Ramped fills therefore
+// keep one bit per screen pixel when the far heap has room for it; without
+// it they fall back to judging by colour alone.
+static uint8_t *painted;
+static int painted_stride;
+
+static int matches(int x, int y)
+{
+    if (painted && (painted[(long)y * painted_stride + (x >> 3)] & (0x80 >> (x & 7))))
+        return 0;
+    return getpixel(x, y) == seed_colour;
+}
+
+static void paint(int x, int y)
+{
+    fill_pixel(x, y);
+    if (painted)
+        painted[(long)y * painted_stride + (x >> 3)] |= (uint8_t)(0x80 >> (x & 7));
+}
 
 static Span *stack_base, *stack_top;
 
@@ -263,6 +283,15 @@ int fill(int x, int y)
         stack[i] = Span{0, 0, 0, 0};
     stack_base = stack;
     stack_top = stack;
+    painted = nullptr;
+    if (flood_type == FILL_GRADIENT || flood_type == FILL_SPAN) {
+        painted_stride = (mx + 8) >> 3;
+        uint32_t bytes = (uint32_t)painted_stride * (uint32_t)(my + 1);
+        painted = (uint8_t *)far_alloc(bytes);
+        if (painted)
+            for (uint32_t i = 0; i < bytes; i++)
+                painted[i] = 0;
+    }
 
     if (x >= 0 && x <= mx && y >= 0 && y <= my && matches(x, y)) {
         push_span(y, x, x, 1);
@@ -274,7 +303,7 @@ int fill(int x, int y)
             int row = sp->y + dy;
             int l;
             for (x = x1; x >= 0 && matches(x, row); x--)
-                fill_pixel(x, row);
+                paint(x, row);
             if (right_clicks())
                 break;
             if (x >= x1)
@@ -285,7 +314,7 @@ int fill(int x, int y)
             x = x1 + 1;
             do {
                 for (; x <= mx && matches(x, row); x++)
-                    fill_pixel(x, row);
+                    paint(x, row);
                 push_span(row, l, x - 1, dy);
                 if (right_clicks()) {
                     stopped = 1;
@@ -300,6 +329,9 @@ int fill(int x, int y)
             } while (x <= x2);
         }
     }
+    if (painted)
+        far_free(painted);
+    painted = nullptr;
     far_free(stack);
     return 1;
 }

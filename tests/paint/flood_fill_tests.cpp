@@ -452,3 +452,61 @@ TEST_F(FloodFillTest, FullSpanStackLeavesPartUnfilled)
         }
     }
 }
+
+// Ramps whose values include the seed colour: pixels painted with it still
+// look unfilled. A right press is queued far beyond what any terminating
+// fill polls; a fill that only ends on it never ended by itself.
+TEST_F(FloodFillTest, RampsHoldingTheSeedColourStillEnd)
+{
+    struct Case {
+        const char *what;
+        int type, direction, start, shaggy, low, high, seed;
+        int mode;
+    } cases[] = {
+        {"span of the seed colour only", 8, 0, 9, 0, 7, 7, 7, 0},
+        {"circular gradient from low", 7, 2, 9, 0, 0, 255, 1, 2},
+        {"horizontal gradient from low", 7, 0, 9, 0, 0, 255, 1, 2},
+        {"vertical span around the seed", 8, 1, 10, 0, 5, 9, 7, 0},
+        {"shaggy span around the seed", 8, 0, 9, 1, 6, 8, 7, 0},
+        {"shaggy circular gradient", 7, 2, 9, 1, 0, 255, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_mode(c.mode);
+        script_clear();
+        clear_screen(c.seed);
+        ramp(c.type, c.direction, c.start, c.shaggy);
+        flood_span_low = (int16_t)c.low;
+        flood_span_high = (int16_t)c.high;
+        script_press(1, 400000);
+        EXPECT_EQ(jw_floodfill(max_x / 2, max_y / 2), 1);
+        EXPECT_FALSE(script_done()) << "the fill ran until the right button";
+        script_clear();
+        flush_input();
+    }
+}
+
+// Without room for the record of painted pixels a ramped fill still fills
+// the whole area, judging by colour alone, and gives every block back.
+TEST_F(FloodFillTest, RampedFillWithoutRoomForThePaintedRecord)
+{
+    start_mode(0);
+    clear_screen(0);
+    ramp(7, 0, 9, 0);
+    std::vector<void *> taken;
+    const uint32_t leave = 2048 + 4096 + 64000 + 2000;   // ramps and stack, not 8000 more
+    while (far_core_left() > leave + 1024) {
+        void *p = far_alloc(1024);
+        if (!p)
+            break;
+        taken.push_back(p);
+    }
+    uint32_t left = far_core_left();
+    EXPECT_EQ(jw_floodfill(100, 100), 1);
+    EXPECT_EQ(far_core_left(), left);
+    for (void *p : taken)
+        far_free(p);
+    for (int y = 0; y <= max_y; y++)
+        for (int x = 0; x <= max_x; x++)
+            ASSERT_NE(pixel(x, y), 0) << x << "," << y;
+}
