@@ -101,25 +101,27 @@ static void bentley_pass(uint8_t *column)
     setcolor(draw_colour);
 }
 
-// Most frequent value of the 7 x 7 neighbourhood, the lowest on ties.
+// Most frequent value of the 7 x 7 neighbourhood, the lowest on ties. The
+// 49 pixels are read once and the counters cleared through them again.
 static uint8_t oil_value(int x, int y, uint16_t counts[256])
 {
+    uint8_t seen[49];
+    int n = 0;
+    for (int dy = -3; dy <= 3; dy++)
+        for (int dx = -3; dx <= 3; dx++)
+            seen[n++] = (uint8_t)getpixel(x + dx, y + dy);
+    for (int i = 0; i < 49; i++)
+        counts[seen[i]]++;
     int best = 0, best_count = 0;
-    for (int dy = -3; dy <= 3; dy++)
-        for (int dx = -3; dx <= 3; dx++)
-            counts[getpixel(x + dx, y + dy)]++;
-    for (int dy = -3; dy <= 3; dy++)
-        for (int dx = -3; dx <= 3; dx++) {
-            int v = (int)getpixel(x + dx, y + dy);
-            int c = counts[v];
-            if (c > best_count || (c == best_count && v < best)) {
-                best = v;
-                best_count = c;
-            }
+    for (int i = 0; i < 49; i++) {
+        int v = seen[i], c = counts[v];
+        if (c > best_count || (c == best_count && v < best)) {
+            best = v;
+            best_count = c;
         }
-    for (int dy = -3; dy <= 3; dy++)
-        for (int dx = -3; dx <= 3; dx++)
-            counts[getpixel(x + dx, y + dy)] = 0;
+    }
+    for (int i = 0; i < 49; i++)
+        counts[seen[i]] = 0;
     return (uint8_t)best;
 }
 
