@@ -7,13 +7,11 @@
 #include <cstdio>
 
 #include "enhance/stretch.h"
-#include "machine/clock.h"
 #include "machine/graphics.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
-enum { REPEAT_MS = 150 };
 
 struct ClipArrow {
     int16_t row, col;
@@ -28,12 +26,6 @@ static const ClipArrow clip_arrows[8] = {
     {11, 21, 5, 1, 1, 999}, {12, 21, 6, 1, -1, 1}, {11, 23, 5, 1, 10, 990}, {12, 23, 6, 1, -10, 10},
 };
 
-// One pause and one look per step, as the other arrow dialogs do.
-static int still_held()
-{
-    delay_ms(REPEAT_MS);
-    return mouse_left_down();
-}
 
 static void show_clips(int low, int high)
 {
@@ -89,7 +81,7 @@ int adjust_clip()
                     show_clips(values[0], values[1]);
                     pointer_show();
                 }
-            } while (still_held());
+            } while (arrow_still_held());
             break;
         }
         if (button_hit(&done, x, y) && button_press(&done))

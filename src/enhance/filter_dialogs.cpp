@@ -8,22 +8,12 @@
 #include <cstdio>
 
 #include "enhance/filters.h"
-#include "machine/clock.h"
 #include "machine/graphics.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
-enum { REPEAT_MS = 150 };
 
-// Waits one repeat period, then asks whether the left button is still down.
-// One pause and one look per step: a program that kept asking through the
-// pause would look idle to a scripted run, which would then let go early.
-static int still_held()
-{
-    delay_ms(REPEAT_MS);
-    return mouse_left_down();
-}
 
 static void show_kernel()
 {
@@ -86,7 +76,7 @@ int filter_custom()
                     show_kernel();
                     pointer_show();
                 }
-            } while (still_held());
+            } while (arrow_still_held());
             break;
         }
         if (button_hit(&done, x, y) && button_press(&done))
@@ -147,7 +137,7 @@ int adjust_boost()
                 pointer_hide();
                 show_boost(v);
                 pointer_show();
-            } while (still_held());
+            } while (arrow_still_held());
         } else if (button_hit(&done, x, y) && button_press(&done)) {
             result = 1;
         } else if (button_hit(&cancel, x, y) && button_press(&cancel)) {

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "app/settings.h"
-#include "machine/clock.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "palette/dac.h"
@@ -24,7 +23,7 @@
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
-enum { ROW_BYTES = 1030, REDUCE_MAX = 32, REDUCE_REPEAT_MS = 150 };
+enum { ROW_BYTES = 1030, REDUCE_MAX = 32 };
 
 int16_t reduce_value = 1;
 
@@ -57,12 +56,6 @@ static void show_reduce_value(int v)
     text_at(10, 23, text);
 }
 
-// One pause and one look per repeat, so a scripted run sees us polling.
-static int still_held()
-{
-    delay_ms(REDUCE_REPEAT_MS);
-    return mouse_left_down();
-}
 
 int ask_reduce_value()
 {
@@ -103,7 +96,7 @@ int ask_reduce_value()
                 pointer_hide();
                 show_reduce_value(v);
                 pointer_show();
-            } while (still_held());
+            } while (arrow_still_held());
         } else if (button_hit(&done, x, y) && button_press(&done)) {
             result = 1;
         } else if (button_hit(&cancel, x, y) && button_press(&cancel)) {

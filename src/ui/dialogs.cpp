@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/settings.h"
+#include "machine/clock.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
@@ -159,6 +160,14 @@ static void put_hidden(int x, int y, const void *block)
     pointer_hide();
     putimage(x, y, block, COPY_PUT);
     pointer_show();
+}
+
+enum { ARROW_REPEAT_MS = 150 };
+
+int arrow_still_held()
+{
+    delay_ms(ARROW_REPEAT_MS);
+    return mouse_left_down();
 }
 
 int button_press(const Button *b)

@@ -22,6 +22,11 @@ void button_show(Button *b);
 void button_label(const Button *b);
 int button_hit(const Button *b, int x, int y);
 int button_press(const Button *b);
+// The arrow buttons' repeat: waits one repeat step (150 ms) and yields 1
+// while the left button is still held. One pause and one look per step, so
+// a held arrow moves about seven times a second and a scripted run sees the
+// dialog polling.
+int arrow_still_held();
 void text_at(int row, int col, const char *text);
 void clear_cells(int row, int col, int n);
 void radio_mark(int x, int y);
