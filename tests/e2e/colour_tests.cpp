@@ -16,26 +16,11 @@ const int W = 640, H = 480;
 // Palette entry i is (i & 63, (255 - i) / 4, (3i) & 63) in DAC terms.
 std::string make_pcx(const std::vector<int> &values)
 {
-    std::string f(128, '\0');
-    f[0] = 10; f[1] = 5; f[2] = 1; f[3] = 8;
-    f[8] = (char)((W - 1) & 255); f[9] = (char)((W - 1) >> 8);
-    f[10] = (char)((H - 1) & 255); f[11] = (char)((H - 1) >> 8);
-    f[65] = 1;
-    f[66] = (char)(W & 255); f[67] = (char)(W >> 8);
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++) {
-            int p = values[(size_t)x % values.size()];
-            if (p >= 0xC0)
-                f += (char)0xC1;
-            f += (char)p;
-        }
-    f += (char)12;
-    for (int i = 0; i < 256; i++) {
-        f += (char)((i & 63) * 4);
-        f += (char)((255 - i) / 4 * 4);
-        f += (char)(((i * 3) & 63) * 4);
-    }
-    return f;
+        for (int x = 0; x < W; x++)
+            pixels.push_back((uint8_t)values[(size_t)x % values.size()]);
+    return test_pcx(W, H, pixels);
 }
 
 std::vector<uint8_t> file_entry(int i)

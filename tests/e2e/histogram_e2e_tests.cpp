@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -15,23 +16,11 @@ uint8_t pattern(int x, int y) { return (uint8_t)((x / 3 + y * 5 + (x * y) / 97) 
 
 std::string make_pcx()
 {
-    std::string f(128, '\0');
-    f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8;
-    f[8] = (char)((W - 1) & 255), f[9] = (char)((W - 1) >> 8);
-    f[10] = (char)((H - 1) & 255), f[11] = (char)((H - 1) >> 8);
-    f[65] = 1;
-    f[66] = (char)(W & 255), f[67] = (char)(W >> 8);
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++) {
-            uint8_t p = pattern(x, y);
-            if (p >= 0xC0)
-                f += (char)0xC1;
-            f += (char)p;
-        }
-    f += (char)12;
-    for (int i = 0; i < 256; i++)
-        f += std::string{(char)((i * 4) & 255), (char)(((255 - i) / 4) * 4), (char)(((i * 3) & 63) * 4)};
-    return f;
+        for (int x = 0; x < W; x++)
+            pixels.push_back(pattern(x, y));
+    return test_pcx(W, H, pixels);
 }
 
 // Opens the picture, closes the menus, then opens the bar and Enhance.

@@ -71,6 +71,25 @@ bool read_file(const std::string &path, std::string *content)
     return true;
 }
 
+std::string test_pcx(int w, int h, const std::vector<uint8_t> &pixels)
+{
+    std::string f(128, '\0');
+    f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8;
+    f[8] = (char)((w - 1) & 255), f[9] = (char)((w - 1) >> 8);
+    f[10] = (char)((h - 1) & 255), f[11] = (char)((h - 1) >> 8);
+    f[65] = 1;
+    f[66] = (char)(w & 255), f[67] = (char)(w >> 8);
+    for (uint8_t p : pixels) {
+        if (p >= 0xC0)
+            f += (char)0xC1;
+        f += (char)p;
+    }
+    f += (char)12;
+    for (int i = 0; i < 256; i++)
+        f += std::string{(char)((i & 63) * 4), (char)((255 - i) / 4 * 4), (char)(((i * 3) & 63) * 4)};
+    return f;
+}
+
 bool write_file(const std::string &path, const std::string &content)
 {
     FILE *f = fopen(path.c_str(), "wb");

@@ -68,6 +68,10 @@ std::string make_temp_dir(const char *prefix);
 // --- files
 bool read_file(const std::string &path, std::string *content);
 bool write_file(const std::string &path, const std::string &content);
+// An 8-bit PCX file (version 5, one plane, each byte coded alone) of a
+// w x h picture given row after row, with the palette block: entry i is
+// (i & 63, (255 - i) / 4, (3i) & 63) in DAC terms.
+std::string test_pcx(int w, int h, const std::vector<uint8_t> &pixels);
 
 // --- screen dumps: binary PGM (P5, maxval 255) of palette indices
 struct PgmImage {
