@@ -27,6 +27,12 @@ int tool_curve();
 // The two-click line picker of the triangle and curve tools and of line
 // measurement: 1 with the line, 0 when ended with the right button.
 int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1);
+// Its dragging step, shared with the line tool: in the write mode and colour
+// the caller set, a line from (ax, ay) follows the pointer until a press and
+// is erased; 1 with the end of a left press in (x1, y1), 0 for a right press.
+int follow_line(int ax, int ay, int *x1, int *y1);
+// Forgets the presses of both buttons counted so far.
+void clear_presses();
 // Bernstein weight C(n, j) t^j (1 - t)^(n - j), and the Bezier curve of the
 // given degree through degree + 1 (x, y) points as a polyline.
 float bezier_point_weight(int16_t j, int16_t n, float t);

@@ -67,13 +67,6 @@ static void confine_carried(int w, int h)
     mouse_confine(0, 0, narrow_screen() ? 639 - 2 * w : max_x - w, max_y - h);
 }
 
-static void clear_presses()
-{
-    int count, x, y;
-    mouse_buttons(0, &count, &x, &y);
-    mouse_buttons(1, &count, &x, &y);
-}
-
 static void outline(int x, int y, int w, int h) { rectangle(x, y, x + w, y + h); }
 
 // Stamps the region wherever the mouse goes until a right press.

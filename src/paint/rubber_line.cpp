@@ -8,11 +8,39 @@
 #include "machine/graphics.h"
 #include "ui/pointer.h"
 
-static void clear_presses()
+void clear_presses()
 {
     int count, x, y;
     mouse_buttons(0, &count, &x, &y);
     mouse_buttons(1, &count, &x, &y);
+}
+
+int follow_line(int ax, int ay, int *x1, int *y1)
+{
+    int ex = ax, ey = ay;
+    bool drawn = false;
+    for (;;) {
+        int buttons, x, y;
+        mouse_position(&buttons, &x, &y);
+        if (x != ex || y != ey) {
+            if (drawn)
+                line(ax, ay, ex, ey);
+            line(ax, ay, x, y);
+            ex = x;
+            ey = y;
+            drawn = true;
+        }
+        int left, lx, ly, right, rx, ry;
+        mouse_buttons(0, &left, &lx, &ly);
+        mouse_buttons(1, &right, &rx, &ry);
+        if (right || left) {
+            if (drawn)
+                line(ax, ay, ex, ey);
+            *x1 = lx;
+            *y1 = ly;
+            return right ? 0 : 1;
+        }
+    }
 }
 
 int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
@@ -35,42 +63,17 @@ int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
         pointer_hide();
         setwritemode(XOR_PUT);
         setcolor(255);
-        int ax = lx, ay = ly;
-        int ex = ax, ey = ay;
-        bool drawn = false;
-        for (;;) {
-            int buttons, x, y;
-            mouse_position(&buttons, &x, &y);
-            if (x != ex || y != ey) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                line(ax, ay, x, y);
-                ex = x;
-                ey = y;
-                drawn = true;
-            }
-            mouse_buttons(0, &left, &lx, &ly);
-            mouse_buttons(1, &right, &rx, &ry);
-            if (right) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                setwritemode(COPY_PUT);
-                setcolor(draw_colour);
-                pointer_show();
-                break;
-            }
-            if (left) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                *x0 = (int16_t)ax;
-                *y0 = (int16_t)ay;
-                *x1 = (int16_t)lx;
-                *y1 = (int16_t)ly;
-                setwritemode(COPY_PUT);
-                setcolor(draw_colour);
-                pointer_show();
-                return 1;
-            }
+        int ex, ey;
+        int done = follow_line(lx, ly, &ex, &ey);
+        setwritemode(COPY_PUT);
+        setcolor(draw_colour);
+        pointer_show();
+        if (done) {
+            *x0 = (int16_t)lx;
+            *y0 = (int16_t)ly;
+            *x1 = (int16_t)ex;
+            *y1 = (int16_t)ey;
+            return 1;
         }
     }
 }

@@ -16,13 +16,6 @@
 // holds more than 4990 coordinate values.
 enum { POLY_BYTES = 10000, POLY_CLOSE_AT = 4990 };
 
-static void clear_presses()
-{
-    int count, x, y;
-    mouse_buttons(0, &count, &x, &y);
-    mouse_buttons(1, &count, &x, &y);
-}
-
 static void preview_mode()
 {
     setwritemode(XOR_PUT);
@@ -53,36 +46,13 @@ int tool_line()
         // A chain: every left press ends one segment and starts the next.
         pointer_hide();
         preview_mode();
-        int ax = lx, ay = ly, ex = lx, ey = ly;
-        bool drawn = false;
-        for (;;) {
-            int buttons, x, y;
-            mouse_position(&buttons, &x, &y);
-            if (x != ex || y != ey) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                line(ax, ay, x, y);
-                ex = x;
-                ey = y;
-                drawn = true;
-            }
-            mouse_buttons(0, &left, &lx, &ly);
-            mouse_buttons(1, &right, &rx, &ry);
-            if (right) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                break;
-            }
-            if (left) {
-                if (drawn)
-                    line(ax, ay, ex, ey);
-                final_mode();
-                line(ax, ay, lx, ly);
-                preview_mode();
-                ax = ex = lx;
-                ay = ey = ly;
-                drawn = false;
-            }
+        int ax = lx, ay = ly, x, y;
+        while (follow_line(ax, ay, &x, &y)) {
+            final_mode();
+            line(ax, ay, x, y);
+            preview_mode();
+            ax = x;
+            ay = y;
         }
         final_mode();
         pointer_show();
