@@ -62,33 +62,20 @@ int adjust_clip()
     flush_input();
     pointer_show();
 
-    int result = -1;
-    while (result < 0) {
-        int count, x, y;
-        pointer_track();
-        mouse_buttons(0, &count, &x, &y);
-        if (!count)
-            continue;
-        for (int i = 0; i < 8; i++) {
-            if (!button_hit(&arrows[i], x, y))
-                continue;
-            const ClipArrow &a = clip_arrows[i];
-            int &v = values[a.high];
-            do {
-                if (a.step > 0 ? v < a.limit : v > a.limit) {
-                    v += a.step;
-                    pointer_hide();
-                    show_clips(values[0], values[1]);
-                    pointer_show();
-                }
-            } while (arrow_still_held());
-            break;
-        }
-        if (button_hit(&done, x, y) && button_press(&done))
-            result = 1;
-        else if (button_hit(&cancel, x, y) && button_press(&cancel))
-            result = 0;
+    int i;
+    while ((i = dialog_press(arrows, 8, &done, &cancel)) >= 0) {
+        const ClipArrow &a = clip_arrows[i];
+        int &v = values[a.high];
+        do {
+            if (a.step > 0 ? v < a.limit : v > a.limit) {
+                v += a.step;
+                pointer_hide();
+                show_clips(values[0], values[1]);
+                pointer_show();
+            }
+        } while (arrow_still_held());
     }
+    int result = i == DIALOG_DONE;
     if (result) {
         L_CLIP = (int16_t)values[0];
         H_CLIP = (int16_t)values[1];

@@ -57,33 +57,20 @@ int filter_custom()
     flush_input();
     pointer_show();
 
-    int run = -1;
-    while (run < 0) {
-        int count, x, y;
-        pointer_track();
-        mouse_buttons(0, &count, &x, &y);
-        if (!count)
-            continue;
-        for (int i = 0; i < 18; i++) {
-            if (!button_hit(&arrows[i], x, y))
-                continue;
-            int k = i / 2;
-            do {
-                int v = custom_kernel[k] + arrows[i].value;
-                if (v <= 99 && v >= -99) {
-                    custom_kernel[k] = (int8_t)v;
-                    pointer_hide();
-                    show_kernel();
-                    pointer_show();
-                }
-            } while (arrow_still_held());
-            break;
-        }
-        if (button_hit(&done, x, y) && button_press(&done))
-            run = 1;
-        else if (button_hit(&cancel, x, y) && button_press(&cancel))
-            run = 0;
+    int i;
+    while ((i = dialog_press(arrows, 18, &done, &cancel)) >= 0) {
+        int k = i / 2;
+        do {
+            int v = custom_kernel[k] + arrows[i].value;
+            if (v <= 99 && v >= -99) {
+                custom_kernel[k] = (int8_t)v;
+                pointer_hide();
+                show_kernel();
+                pointer_show();
+            }
+        } while (arrow_still_held());
     }
+    int run = i == DIALOG_DONE;
     pointer_hide();
     wclose();
     pointer_show();
@@ -103,8 +90,7 @@ static void show_boost(float v)
 
 int adjust_boost()
 {
-    Button up = {0, 0, 0, 0, 11, 21, "", 1, 5};
-    Button down = {0, 0, 0, 0, 12, 21, "", -1, 6};
+    Button arrows[2] = {{0, 0, 0, 0, 11, 21, "", 1, 5}, {0, 0, 0, 0, 12, 21, "", -1, 6}};
     Button done = {0, 0, 0, 0, 14, 13, " DONE ", 1, 3};
     Button cancel = {0, 0, 0, 0, 14, 23, " CANCEL ", 0, 3};
     float v = boost_factor;
@@ -113,37 +99,26 @@ int adjust_boost()
     wopen(80, 53, 235, 117, 1, 1);
     text_at(7, 11, "Adjust Boost Level");
     text_at(10, 13, "Boost:");
-    button_layout(&up);
-    button_draw(&up);
-    button_layout(&down);
-    button_draw(&down);
+    for (Button &b : arrows) {
+        button_layout(&b);
+        button_draw(&b);
+    }
     button_show(&done);
     button_show(&cancel);
     show_boost(v);
     flush_input();
     pointer_show();
 
-    int result = -1;
-    while (result < 0) {
-        int count, x, y;
-        pointer_track();
-        mouse_buttons(0, &count, &x, &y);
-        if (!count)
-            continue;
-        if (button_hit(&up, x, y) || button_hit(&down, x, y)) {
-            bool raise = button_hit(&up, x, y);
-            do {
-                v = raise ? boost_step_up(v) : boost_step_down(v);
-                pointer_hide();
-                show_boost(v);
-                pointer_show();
-            } while (arrow_still_held());
-        } else if (button_hit(&done, x, y) && button_press(&done)) {
-            result = 1;
-        } else if (button_hit(&cancel, x, y) && button_press(&cancel)) {
-            result = 0;
-        }
+    int i;
+    while ((i = dialog_press(arrows, 2, &done, &cancel)) >= 0) {
+        do {
+            v = i == 0 ? boost_step_up(v) : boost_step_down(v);
+            pointer_hide();
+            show_boost(v);
+            pointer_show();
+        } while (arrow_still_held());
     }
+    int result = i == DIALOG_DONE;
     if (result)
         boost_factor = v;
     pointer_hide();

@@ -59,8 +59,7 @@ static void show_reduce_value(int v)
 
 int ask_reduce_value()
 {
-    Button up = {0, 0, 0, 0, 11, 23, "", 1, 5};
-    Button down = {0, 0, 0, 0, 12, 23, "", -1, 6};
+    Button arrows[2] = {{0, 0, 0, 0, 11, 23, "", 1, 5}, {0, 0, 0, 0, 12, 23, "", -1, 6}};
     Button done = {0, 0, 0, 0, 14, 13, " DONE ", 1, 3};
     Button cancel = {0, 0, 0, 0, 14, 23, " CANCEL ", 0, 3};
     int v = reduce_value;
@@ -69,40 +68,29 @@ int ask_reduce_value()
     wopen(80, 53, 235, 117, 1, 1);
     text_at(7, 14, "Reduce Value");
     text_at(10, 14, "Reduce:");
-    button_layout(&up);
-    button_draw(&up);
-    button_layout(&down);
-    button_draw(&down);
+    for (Button &b : arrows) {
+        button_layout(&b);
+        button_draw(&b);
+    }
     button_show(&done);
     button_show(&cancel);
     show_reduce_value(v);
     flush_input();
     pointer_show();
 
-    int result = -1;
-    while (result < 0) {
-        int count, x, y;
-        pointer_track();
-        mouse_buttons(0, &count, &x, &y);
-        if (!count)
-            continue;
-        if (button_hit(&up, x, y) || button_hit(&down, x, y)) {
-            bool raise = button_hit(&up, x, y);
-            do {
-                if (raise && v < REDUCE_MAX)
-                    v++;
-                else if (!raise && v > 1)
-                    v--;
-                pointer_hide();
-                show_reduce_value(v);
-                pointer_show();
-            } while (arrow_still_held());
-        } else if (button_hit(&done, x, y) && button_press(&done)) {
-            result = 1;
-        } else if (button_hit(&cancel, x, y) && button_press(&cancel)) {
-            result = 0;
-        }
+    int i;
+    while ((i = dialog_press(arrows, 2, &done, &cancel)) >= 0) {
+        do {
+            if (i == 0 && v < REDUCE_MAX)
+                v++;
+            else if (i == 1 && v > 1)
+                v--;
+            pointer_hide();
+            show_reduce_value(v);
+            pointer_show();
+        } while (arrow_still_held());
     }
+    int result = i == DIALOG_DONE;
     if (result)
         reduce_value = (int16_t)v;
     pointer_hide();

@@ -170,6 +170,24 @@ int arrow_still_held()
     return mouse_left_down();
 }
 
+int dialog_press(const Button *arrows, int arrow_count, const Button *done, const Button *cancel)
+{
+    for (;;) {
+        int count, x, y;
+        pointer_track();
+        mouse_buttons(0, &count, &x, &y);
+        if (!count)
+            continue;
+        for (int i = 0; i < arrow_count; i++)
+            if (button_hit(&arrows[i], x, y))
+                return i;
+        if (button_hit(done, x, y) && button_press(done))
+            return DIALOG_DONE;
+        if (button_hit(cancel, x, y) && button_press(cancel))
+            return DIALOG_CANCEL;
+    }
+}
+
 int button_press(const Button *b)
 {
     int x1 = b->x1, y1 = b->y1, x2 = b->x2, y2 = b->y2;

@@ -27,6 +27,11 @@ int button_press(const Button *b);
 // a held arrow moves about seven times a second and a scripted run sees the
 // dialog polling.
 int arrow_still_held();
+// Waits for a left press in a dialog of arrow buttons with DONE and CANCEL:
+// the index of the arrow pressed, or DIALOG_DONE / DIALOG_CANCEL once their
+// press animation ends over them. Presses elsewhere are ignored.
+enum { DIALOG_DONE = -1, DIALOG_CANCEL = -2 };
+int dialog_press(const Button *arrows, int arrow_count, const Button *done, const Button *cancel);
 void text_at(int row, int col, const char *text);
 void clear_cells(int row, int col, int n);
 void radio_mark(int x, int y);
