@@ -31,6 +31,9 @@ int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1);
 // the caller set, a line from (ax, ay) follows the pointer until a press and
 // is erased; 1 with the end of a left press in (x1, y1), 0 for a right press.
 int follow_line(int ax, int ay, int *x1, int *y1);
+// A figure tool waiting for its first point: 1 with the position of a left
+// press, 0 for a right press without one (the tool then ends).
+int wait_first_press(int *x, int *y);
 // Forgets the presses of both buttons counted so far.
 void clear_presses();
 // Bernstein weight C(n, j) t^j (1 - t)^(n - j), and the Bezier curve of the

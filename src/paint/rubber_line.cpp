@@ -15,6 +15,23 @@ void clear_presses()
     mouse_buttons(1, &count, &x, &y);
 }
 
+int wait_first_press(int *x, int *y)
+{
+    for (;;) {
+        pointer_track();
+        int left, lx, ly, right, rx, ry;
+        mouse_buttons(0, &left, &lx, &ly);
+        mouse_buttons(1, &right, &rx, &ry);
+        if (left) {
+            *x = lx;
+            *y = ly;
+            return 1;
+        }
+        if (right)
+            return 0;
+    }
+}
+
 int follow_line(int ax, int ay, int *x1, int *y1)
 {
     int ex = ax, ey = ay;
@@ -47,18 +64,8 @@ int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
 {
     clear_presses();
     pointer_show();
-    for (;;) {
-        pointer_track();
-        int left, lx, ly, right, rx, ry;
-        mouse_buttons(0, &left, &lx, &ly);
-        mouse_buttons(1, &right, &rx, &ry);
-        if (right && !left) {
-            setwritemode(COPY_PUT);
-            setcolor(draw_colour);
-            return 0;
-        }
-        if (!left)
-            continue;
+    int lx, ly;
+    while (wait_first_press(&lx, &ly)) {
         // The first end is fixed; the line follows the pointer from here.
         pointer_hide();
         setwritemode(XOR_PUT);
@@ -76,4 +83,7 @@ int rubber_line(int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
             return 1;
         }
     }
+    setwritemode(COPY_PUT);
+    setcolor(draw_colour);
+    return 0;
 }

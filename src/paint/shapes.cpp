@@ -33,16 +33,8 @@ int tool_line()
     setlinestyle(line_style, 0, line_thickness);
     clear_presses();
     pointer_show();
-    for (;;) {
-        pointer_track();
-        int left, lx, ly, right, rx, ry;
-        mouse_buttons(0, &left, &lx, &ly);
-        mouse_buttons(1, &right, &rx, &ry);
-        if (!left) {
-            if (right)
-                break;
-            continue;
-        }
+    int lx, ly;
+    while (wait_first_press(&lx, &ly)) {
         // A chain: every left press ends one segment and starts the next.
         pointer_hide();
         preview_mode();
@@ -138,16 +130,8 @@ static void round_tool(bool circle_only)
 {
     clear_presses();
     pointer_show();
-    for (;;) {
-        pointer_track();
-        int left, lx, ly, right, rx, ry;
-        mouse_buttons(0, &left, &lx, &ly);
-        mouse_buttons(1, &right, &rx, &ry);
-        if (!left) {
-            if (right)
-                break;
-            continue;
-        }
+    int left, lx, ly, right, rx, ry;
+    while (wait_first_press(&lx, &ly)) {
         int16_t cx = (int16_t)lx, cy = (int16_t)ly;
         pointer_hide();
         preview_mode();
@@ -237,16 +221,8 @@ int tool_polygon()
         fatal_exit("Alloc error in poly");
     clear_presses();
     pointer_show();
-    for (;;) {
-        pointer_track();
-        int left, lx, ly, right, rx, ry;
-        mouse_buttons(0, &left, &lx, &ly);
-        mouse_buttons(1, &right, &rx, &ry);
-        if (!left) {
-            if (right)
-                break;
-            continue;
-        }
+    int left, lx, ly, right, rx, ry;
+    while (wait_first_press(&lx, &ly)) {
         int values = 0;
         vertices[values++] = (int16_t)lx;
         vertices[values++] = (int16_t)ly;
