@@ -233,22 +233,31 @@ static void pick_loop(int16_t *setting, int first, int width, int height)
     reset_ui_text();
 }
 
-int pick_font()
+// Opens a picker's window (right edge x2 in the larger modes) with its five
+// boxes and the tick in box `current`; the picker's cell size comes back.
+static void open_picker(int x2, int current, int *width, int *height)
 {
     pointer_hide();
     big_cells();
-    int width = cell_width, height = cell_height;
+    *width = cell_width;
+    *height = cell_height;
     if (hires_shift)
-        wopen(0, 0, 100, 100, 1, 1);
+        wopen(0, 0, x2, 100, 1, 1);
     else
         wopen(0, 0, 160, 195, 1, 1);
     setcolor(255);
     for (int k = 0; k < 5; k++) {
-        PickBox b = pick_box(k, width, height);
+        PickBox b = pick_box(k, *width, *height);
         rectangle(b.x1, b.y1, b.x2, b.y2);
     }
-    PickBox current = pick_box(text_font, width, height);
-    draw_tick(current.x1, current.y1, current.x2, current.y2);
+    PickBox tick = pick_box(current, *width, *height);
+    draw_tick(tick.x1, tick.y1, tick.x2, tick.y2);
+}
+
+int pick_font()
+{
+    int width, height;
+    open_picker(100, text_font, &width, &height);
     for (int k = 0; k < 5; k++) {
         settextstyle(library_font(k), HORIZ_DIR, 3);
         text_at(k + 1, 1, "Font");
@@ -261,20 +270,8 @@ int pick_font()
 
 int pick_size()
 {
-    pointer_hide();
-    big_cells();
-    int width = cell_width, height = cell_height;
-    if (hires_shift)
-        wopen(0, 0, 120, 100, 1, 1);
-    else
-        wopen(0, 0, 160, 195, 1, 1);
-    setcolor(255);
-    for (int k = 0; k < 5; k++) {
-        PickBox b = pick_box(k, width, height);
-        rectangle(b.x1, b.y1, b.x2, b.y2);
-    }
-    PickBox current = pick_box(text_size - 1, width, height);
-    draw_tick(current.x1, current.y1, current.x2, current.y2);
+    int width, height;
+    open_picker(120, text_size - 1, &width, &height);
     for (int k = 1; k <= 5; k++) {
         settextstyle(library_font(text_font), HORIZ_DIR, k);
         bool short_label = k == 5 || (text_font == 3 && k == 4);
