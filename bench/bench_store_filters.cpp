@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "enhance/filters.h"
 #include "machine/display.h"
 #include "machine/host.h"

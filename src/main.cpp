@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings.h"
+#include "app/startup.h"
+#include "base/settings.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
 #include "frontend/script.h"

@@ -1,40 +1,18 @@
-// The Mode menu and set_video_mode: switching among the five 256-colour modes.
+// The Mode menu.
 #include "app/mode_switch.h"
 
 #include "app/menus.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/graphics.h"
 #include "paint/paint_mode.h"
 #include "palette/dac.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
+#include "ui/video_mode.h"
 
 static const char *const mode_items[] = {"320x200", "640x400", "640x480", "800x600",
                                          "1024x768", ""};
-
-// The driver's detect routine: the mode the program asks for.
-static int detect_current_mode() { return current_mode; }
-
-// closegraph is left to the caller; yields the graphics library's result.
-static int start_graphics()
-{
-    int driver = DETECT, mode = 0;
-    installuserdriver("SVGA256", detect_current_mode);
-    initgraph(&driver, &mode, program_directory);
-    int result = graphresult();
-    registerbgifont(SMALL_FONT);
-    installuserfont("TSCR");
-    return result;
-}
-
-static void adopt_new_screen()
-{
-    screen_metrics();
-    mouse_confine_full_screen();
-    hires_shift = max_x > 320 ? 1 : 0;
-    set_ui_text_style();
-}
 
 int clamp_work_area()
 {
@@ -103,15 +81,4 @@ int mode_menu()
     }
     clamp_work_area();
     return r;
-}
-
-int set_video_mode(int mode)
-{
-    closegraph();
-    current_mode = (int16_t)mode;
-    if (start_graphics() != grOk)
-        fatal_exit("Bad set");
-    adopt_new_screen();
-    measure_cells();
-    return 1;
 }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "storage/region_store.h"

@@ -14,7 +14,7 @@
 // VESPERIX.CFG holds five integers "%d %d %d %d %d": highest mode, undo
 // before paint, start-up mode, use EMS, use XMS. A missing file gives the
 // defaults; a short or out-of-range file is mended as read_config_file says.
-#include "app/settings.h"
+#include "app/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,8 @@
 #include <string>
 
 #include "app/menus.h"
-#include "clipboard/clipboard.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/display.h"
 #include "machine/dos.h"
@@ -30,29 +31,9 @@
 #include "machine/host.h"
 #include "machine/mouse_driver.h"
 #include "palette/colour_maps.h"
-#include "storage/region_store.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
-
-int16_t current_mode = 0;
-int16_t highest_mode = -1;
-int16_t startup_mode = 0;
-int16_t undo_before_paint = 0;
-int16_t use_ems = 1;
-int16_t use_xms = 1;
-int16_t hardware_error_flag = 0;
-
-char program_directory[256];
-char temp_directory[256];
-
-char drive_table[16][8];
-int drive_table_count = 0;
-int16_t floppy_count = 1;
-
-int tscr_font = 0;
-
-const char out_of_memory_message[] = "VESPERIX ABORT: Out of memory";
 
 // Set once the window table exists: from then on the critical-error handler
 // can show its information window instead of printing.
@@ -67,59 +48,6 @@ static void say(const char *text)
 static void copy_text(char *out, int size, const char *text)
 {
     snprintf(out, (size_t)size, "%s", text);
-}
-
-void join_directory(char *out, int size, const char *dir, const char *name)
-{
-    size_t n = strlen(dir);
-    // A root already ends in the separator; anything else needs one.
-    if (n == 0 || dir[n - 1] == '/')
-        snprintf(out, (size_t)size, "%s%s", dir, name);
-    else
-        snprintf(out, (size_t)size, "%s/%s", dir, name);
-}
-
-void leave_graphics()
-{
-    if (display.mode == DISPLAY_TEXT_MODE)
-        return;
-    closegraph();
-    // The terminal still ends with the start-up line; what follows the
-    // graphics session starts on a line of its own.
-    say("\n");
-}
-
-// Function 0 of the driver straight away: the stops must not go through
-// mouse_reinit, which can itself end in a fatal stop.
-static void reset_mouse_driver()
-{
-    MouseRegs regs;
-    regs.ax = 0;
-    mouse_int33(&regs);
-}
-
-// The abnormal ends leave no temporary file behind: the clip's spill file,
-// and those of the windows and saved regions that were still open.
-static void delete_temporary_files()
-{
-    delete_clip_spill();
-    window_discard_spills();
-    region_stores_discard_spills();
-}
-
-void fatal_exit(const char *message)
-{
-    static bool stopping = false;
-    if (!stopping) {
-        stopping = true;
-        delete_temporary_files();
-        pointer_hide();
-        reset_mouse_driver();
-        leave_graphics();
-    }
-    printf("%s\n", message);
-    fflush(stdout);
-    exit(0);
 }
 
 // --- the two handlers
@@ -139,7 +67,7 @@ static void break_handler()
     pointer_hide();
     reset_mouse_driver();
     leave_graphics();
-    delete_temporary_files();
+    delete_temp_files();
     say("Ctrl-C hit, VESPERIX aborting....\n");
     exit(0);
 }

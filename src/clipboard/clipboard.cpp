@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/dos.h"
 
 char clip_spill_name[256] = "";
@@ -26,7 +27,7 @@ void delete_clip_spill()
 {
     if (clip_spill_name[0] == 0)
         return;
-    dos_remove(clip_spill_name);
+    remove_temp_file(clip_spill_name);
     clip_spill_name[0] = 0;
 }
 
@@ -54,6 +55,7 @@ int claim_clip_spill(char *failed, int size)
         if (f) {
             dos_fclose(f);
             strcpy(clip_spill_name, path);
+            temp_file_created(path);
             return 1;
         }
         if (errno != EEXIST)

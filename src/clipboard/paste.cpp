@@ -16,8 +16,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menus.h"
-#include "app/settings.h"
+#include "ui/menu_bar.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

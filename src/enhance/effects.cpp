@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"

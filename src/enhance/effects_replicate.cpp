@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/fatal.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "storage/swap_files.h"
@@ -46,7 +47,7 @@ int replicate(int factor)
     int written = write_samples(f, row_step);
     dos_fclose(f);
     if (!written) {
-        dos_remove(scratch_name);
+        remove_temp_file(scratch_name);
         info_window("A disk error", "has occured.", "Drive may be full");
         return 0;
     }
@@ -61,6 +62,6 @@ int replicate(int factor)
         swap_in_region(scratch_name, 0, 0, half_x, max_y);
         swap_in_region(scratch_name, right_x, 0, max_x, max_y);
     }
-    dos_remove(scratch_name);
+    remove_temp_file(scratch_name);
     return 1;
 }

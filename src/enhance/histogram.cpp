@@ -16,7 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"

@@ -21,7 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
@@ -117,7 +118,7 @@ static void draw_result(const IndexTables *t, int n, int m, int turned, int last
     char *stream = (char *)far_alloc(STREAM_BUFFER_BYTES);
     if (!stream) {
         dos_fclose(f);
-        dos_remove(path);
+        remove_temp_file(path);
         fatal_exit("Bad alloc in scale");
     }
     setvbuf(f, stream, _IOFBF, STREAM_BUFFER_USED);
@@ -138,7 +139,7 @@ static void draw_result(const IndexTables *t, int n, int m, int turned, int last
     far_free(stream);
     if (!failed)
         swap_in_region(path, x, y, x + n - 1, y + m - 1);
-    dos_remove(path);
+    remove_temp_file(path);
 }
 
 // The result block for a result whose block would span (x1, y1)-(x2, y2),

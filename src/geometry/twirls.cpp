@@ -13,8 +13,9 @@
 
 #include <cstdint>
 
-#include "app/menus.h"
-#include "app/settings.h"
+#include "ui/menu_bar.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

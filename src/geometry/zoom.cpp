@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "ui/pointer.h"

@@ -20,7 +20,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mode_switch.h"
-#include "app/settings.h"
+#include "ui/video_mode.h"
+#include "base/settings.h"
 #include "imagefiles/placement.h"
 #include "machine/graphics.h"
 #include "palette/dac.h"

@@ -19,8 +19,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menus.h"
-#include "app/settings.h"
+#include "ui/menu_bar.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "imagefiles/cycle_files.h"
 #include "imagefiles/image_info.h"
 #include "imagefiles/placement.h"

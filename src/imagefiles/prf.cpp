@@ -19,8 +19,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menus.h"
-#include "app/settings.h"
+#include "ui/menu_bar.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/clock.h"
 #include "machine/dos.h"

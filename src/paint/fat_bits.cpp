@@ -9,7 +9,8 @@
 // so "DONE" is one getimage of the preview back into the cell block.
 #include "paint/fat_bits.h"
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "paint/paint_settings.h"

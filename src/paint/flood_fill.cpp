@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

@@ -7,7 +7,7 @@
 // entry and the user may put it back on leaving.
 #include "paint/paint_mode.h"
 #include "paint/paint_settings.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "storage/region_store.h"
 #include "ui/dialogs.h"

@@ -14,7 +14,8 @@
 // stays on the screen.
 #include <cstdint>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

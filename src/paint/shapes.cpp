@@ -6,7 +6,8 @@
 // makes triangles, boxes, circles, ellipses and polygons filled ones.
 #include "paint/paint_settings.h"
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -5,7 +5,8 @@
 // changes the picture's colours for good.
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "palette/colour_range.h"

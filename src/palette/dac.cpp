@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/display.h"
 #include "machine/memory.h"
 

@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "palette/dac.h"

@@ -24,7 +24,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "storage/swap_files.h"
@@ -75,6 +76,7 @@ static int make_spill_file(RegionStore &st)
             close(fd);
             strcpy(st.spill_name, path);
             st.spill_created = 1;
+            temp_file_created(path);
             return 1;
         }
         if (errno != EEXIST) {
@@ -103,7 +105,7 @@ static int store_free(RegionStore &st)
     for (int i = 0; i < st.ems_used; i++)
         ems_free(st.ems_handles[i]);
     if (st.spill_name[0] && st.spill_created)
-        remove(st.spill_name);
+        remove_temp_file(st.spill_name);
     st.spill_name[0] = 0;
     st.spill_created = 0;
     if (st.ems_table_owned) {
@@ -275,16 +277,6 @@ static int store_copy(RegionStore &st, int x, int y)
 int big_save(int sx, int sy, int ex, int ey) { return store_save(general_store, true, sx, sy, ex, ey); }
 int big_copy(int x, int y) { return store_copy(general_store, x, y); }
 int big_free() { return store_free(general_store); }
-
-void region_stores_discard_spills()
-{
-    RegionStore *stores[] = {&general_store, &paint_store};
-    for (RegionStore *st : stores)
-        if (st->spill_name[0] && st->spill_created) {
-            remove(st->spill_name);
-            st->spill_created = 0;
-        }
-}
 
 int paint_big_save(int sx, int sy, int ex, int ey) { return store_save(paint_store, false, sx, sy, ex, ey); }
 int paint_big_copy(int x, int y) { return store_copy(paint_store, x, y); }

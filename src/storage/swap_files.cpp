@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
@@ -186,8 +187,10 @@ FILE *create_scratch_file(char *path, int size, const char *directory, const cha
         else
             snprintf(path, size, "%s", candidate);
         FILE *f = dos_fopen(path, "w+bx");
-        if (f)
+        if (f) {
+            temp_file_created(path);
             return f;
+        }
         if (!dos_file_exists(path))
             return nullptr;   // not taken, just not creatable: no use trying others
     }

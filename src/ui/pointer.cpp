@@ -11,7 +11,8 @@
 // never blocks and yields 256 + scan code for extended keys.
 #include "ui/pointer.h"
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/display.h"
 #include "machine/graphics.h"

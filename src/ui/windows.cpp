@@ -16,7 +16,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "machine/display.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
@@ -43,13 +44,6 @@ static int grow_table(int entries)
     window_table = table;
     window_capacity = entries;
     return 1;
-}
-
-void window_discard_spills()
-{
-    for (int i = 0; i < window_count; i++)
-        if (window_table[i].size == 0 && window_table[i].spill_name[0])
-            dos_remove(window_table[i].spill_name);
 }
 
 int window_table_alloc()
@@ -100,6 +94,7 @@ static int create_spill_file(WindowRecord *w, int number)
         if (f) {
             dos_fclose(f);
             strcpy(w->spill_name, name);
+            temp_file_created(name);
             return 1;
         }
         if (!dos_file_exists(name)) {
@@ -180,7 +175,7 @@ int wclose()
     if (w.size != 0)
         far_free(w.saved);
     else if (w.spill_name[0])
-        dos_remove(w.spill_name);
+        remove_temp_file(w.spill_name);
     window_table[window_count - 1].saved = nullptr;
     window_table[window_count - 1].spill_name[0] = 0;
     window_count--;

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/startup.h"
+#include "base/settings.h"
 #include "support/e2e.h"
 #include "ui/pointer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/preferences.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "support/e2e.h"

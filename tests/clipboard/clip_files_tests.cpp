@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "clipboard/clipboard.h"
 #include "machine/display.h"
 #include "machine/dos.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/menus.h"
-#include "app/settings.h"
+#include "ui/menu_bar.h"
+#include "base/settings.h"
 #include "clipboard/clipboard.h"
 #include "machine/display.h"
 #include "machine/graphics.h"

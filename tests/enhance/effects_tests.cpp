@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "enhance/effects.h"
 #include "machine/clock.h"
 #include "machine/display.h"

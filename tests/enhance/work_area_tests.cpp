@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/display.h"
 #include "machine/graphics.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/display.h"
 #include "machine/graphics.h"
 #include "machine/host.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "geometry/scale_zoom.h"
 #include "machine/display.h"
 #include "machine/dos.h"

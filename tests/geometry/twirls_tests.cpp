@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/menus.h"
+#include "ui/menu_bar.h"
 #include "geometry/twirls.h"
 #include "machine/display.h"
 #include "support/ui_fixture.h"

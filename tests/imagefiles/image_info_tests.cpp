@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "imagefiles/image_info.h"
 #include "imagefiles/placement.h"
 #include "machine/display.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
+#include "ui/menu_bar.h"
 #include "imagefiles/prf.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "paint/paint_mode.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"

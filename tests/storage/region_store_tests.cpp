@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "machine/display.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"

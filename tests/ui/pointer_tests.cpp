@@ -2,7 +2,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "app/startup.h"
+#include "base/settings.h"
 #include "machine/display.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
