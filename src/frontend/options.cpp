@@ -6,11 +6,13 @@
 #include <cstring>
 
 const char options_usage[] =
-    "Usage: vesperix [options]\n"
+    "Usage: vesperix [options] [PICTURE]\n"
     "\n"
     "Front end:\n"
     "  --headless         no window: run on a virtual clock, driven by a script\n"
-    "  --script FILE      the script to run (implies --headless)\n"
+    "  --script FILE      the script to run (implies --headless; - reads standard input)\n"
+    "  --fullscreen       start the window in desktop full screen (Alt+Enter toggles)\n"
+    "  --record FILE      write the window session as a script, line by line\n"
     "\n"
     "The emulated PC:\n"
     "  --farheap-kb N     conventional far heap in KB (1..640, default 400)\n"
@@ -21,6 +23,7 @@ const char options_usage[] =
     "  --no-vga           the display adapter is not a VGA\n"
     "  --max-mode N       highest screen mode the adapter can set (0..4, default 4)\n"
     "  --help             this text\n"
+    "  --version          the version\n"
     "\n"
     "Environment: VESPERIX_HOME (where VESPERIX.CFG lives), VESPERIX_DRIVES\n"
     "(extra drive letters, e.g. D=/home/me,E=/media/usb), TEMP, TMP, TMPDIR\n"
@@ -67,6 +70,33 @@ bool parse_options(int argc, char **argv, Options *options, std::string *error)
             options->help = true;
             continue;
         }
+        if (arg == "--version") {
+            options->version = true;
+            continue;
+        }
+        // Anything not an option is the picture to open ("-" alone is a
+        // file name too only after "--").
+        if (arg.empty() || arg[0] != '-' || arg == "--") {
+            if (arg == "--") {
+                if (i + 1 >= argc)
+                    continue;
+                arg = argv[++i];
+            }
+            if (!options->picture.empty()) {
+                *error = "only one picture can be opened, not '" + std::string(argv[i]) + "' too";
+                return false;
+            }
+            options->picture = argv[i];
+            continue;
+        }
+        if (arg == "--fullscreen") {
+            if (has_value) {
+                *error = arg + " takes no value";
+                return false;
+            }
+            options->fullscreen = true;
+            continue;
+        }
         if (arg == "--headless" || arg == "--no-mouse" || arg == "--no-vga") {
             if (has_value) {
                 *error = arg + " takes no value";
@@ -84,7 +114,7 @@ bool parse_options(int argc, char **argv, Options *options, std::string *error)
         for (const NumberOption &n : number_options)
             if (arg == n.name)
                 number = &n;
-        if (!number && arg != "--script") {
+        if (!number && arg != "--script" && arg != "--record") {
             *error = "unknown option '" + std::string(argv[i]) + "'";
             return false;
         }
@@ -97,11 +127,15 @@ bool parse_options(int argc, char **argv, Options *options, std::string *error)
         }
         if (!number) {
             if (value.empty()) {
-                *error = "--script needs a file name";
+                *error = arg + " needs a file name";
                 return false;
             }
-            options->script = value;
-            options->headless = true;
+            if (arg == "--record") {
+                options->record = value;
+            } else {
+                options->script = value;
+                options->headless = true;
+            }
             continue;
         }
         int n;

@@ -165,7 +165,12 @@ TEST(Options, GoodAndBad)
         {{"--script="}, false},
         {{"--headless=1"}, false},
         {{"--bogus"}, false},
-        {{"picture.gif"}, false},
+        {{"picture.gif"}, true},
+        {{"a.gif", "b.gif"}, false},
+        {{"--", "-odd.gif"}, true},
+        {{"--fullscreen=1"}, false},
+        {{"--record"}, false},
+        {{"--script", "-"}, true},
     };
     for (const Case &c : cases) {
         std::vector<std::string> words = {"vesperix"};
@@ -178,7 +183,8 @@ TEST(Options, GoodAndBad)
         EXPECT_EQ(parse_options((int)argv.size(), argv.data(), &options, &error), c.ok)
             << (c.args.empty() ? "" : c.args[0]) << ": " << error;
     }
-    std::vector<std::string> words = {"vesperix", "--script", "s.txt", "--xms-kb=0", "--floppies", "3"};
+    std::vector<std::string> words = {"vesperix", "--script", "s.txt", "--xms-kb=0", "pics/a.pcx",
+                                      "--floppies", "3", "--record", "r.txt", "--fullscreen"};
     std::vector<char *> argv;
     for (auto &w : words)
         argv.push_back(&w[0]);
@@ -192,6 +198,9 @@ TEST(Options, GoodAndBad)
     EXPECT_EQ(options.farheap_kb, 400);
     EXPECT_EQ(options.ems_kb, 1024);
     EXPECT_EQ(options.max_mode, 4);
+    EXPECT_EQ(options.picture, "pics/a.pcx");
+    EXPECT_EQ(options.record, "r.txt");
+    EXPECT_TRUE(options.fullscreen);
 }
 
 // ---------------------------------------------------------------- delivery
