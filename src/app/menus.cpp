@@ -40,6 +40,7 @@
 #include "imagefiles/file_picker.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
+#include "imagefiles/picture_kinds.h"
 #include "imagefiles/prf.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
@@ -216,26 +217,13 @@ static void bar_item_end()
 
 // --- File
 
-static int open_picture(const char *pattern, int kind)
+static int open_picture(const char *pattern, PictureKind kind)
 {
     char name[260];
     if (!pick_file(pattern, name))
         return 0;
     bar_item_begin();
-    int ok;
-    const char *what;
-    if (kind == 0) {
-        ok = load_gif(name);
-        what = "GIF File";
-    } else if (kind == 1) {
-        ok = load_pcx(name);
-        what = "PCX File";
-    } else {
-        ok = load_prf(name);
-        what = "PRF File";
-    }
-    if (!ok)
-        info_window("Error Loading", what, "");
+    load_picture(name, kind);
     bar_item_end();
     return 1;
 }
@@ -259,11 +247,12 @@ static int open_menu()
 {
     static const char *const items[] = {"Open GIF", "Open PCX", "Open PRF", ""};
     static const char *const patterns[] = {"*.gif", "*.pcx", "*.prf"};
+    static const PictureKind kinds[] = {PICTURE_GIF, PICTURE_PCX, PICTURE_PRF};
     int r;
     do {
         r = choose(items, 0);
         if (r >= 0 && r < 3)
-            open_picture(patterns[r], r);
+            open_picture(patterns[r], kinds[r]);
     } while (!submenu_done(r));
     return handler_result(r);
 }

@@ -1,0 +1,49 @@
+#include "imagefiles/picture_kinds.h"
+
+#include <strings.h>
+#include <cstring>
+
+#include "imagefiles/gif.h"
+#include "imagefiles/pcx.h"
+#include "imagefiles/prf.h"
+#include "ui/dialogs.h"
+
+PictureKind picture_kind_of(const char *file_name)
+{
+    const char *slash = strrchr(file_name, '/');
+    const char *dot = strrchr(slash ? slash + 1 : file_name, '.');
+    if (!dot)
+        return PICTURE_UNKNOWN;
+    if (strcasecmp(dot, ".gif") == 0)
+        return PICTURE_GIF;
+    if (strcasecmp(dot, ".pcx") == 0)
+        return PICTURE_PCX;
+    if (strcasecmp(dot, ".prf") == 0)
+        return PICTURE_PRF;
+    return PICTURE_UNKNOWN;
+}
+
+int load_picture(const char *file_name, PictureKind kind)
+{
+    int ok = 0;
+    const char *what = "";
+    switch (kind) {
+    case PICTURE_GIF:
+        ok = load_gif(file_name);
+        what = "GIF File";
+        break;
+    case PICTURE_PCX:
+        ok = load_pcx(file_name);
+        what = "PCX File";
+        break;
+    case PICTURE_PRF:
+        ok = load_prf(file_name);
+        what = "PRF File";
+        break;
+    case PICTURE_UNKNOWN:
+        return 0;
+    }
+    if (!ok)
+        info_window("Error Loading", what, "");
+    return ok;
+}
