@@ -64,7 +64,9 @@
 // mode and draws the bar again.
 int menu_bar(int n)
 {
-    open_bar();
+    // Without the bar there is nothing to choose from: as a right click.
+    if (!open_bar())
+        return n != 0 ? n : MENU_RIGHT;
     if (n != 0) {
         pointer_hide();
         return n;
@@ -83,10 +85,13 @@ int menu_bar(int n)
             }
         } else if (read_key() == ' ') {
             pointer_hide();
-            wclose();
+            close_bar();
             paint_mode();
             flush_input();
-            open_bar();
+            if (!open_bar()) {
+                result = MENU_RIGHT;
+                break;
+            }
             continue;
         }
         if (right) {

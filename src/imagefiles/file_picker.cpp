@@ -203,7 +203,12 @@ int pick_file(const char *pattern, char *destination)
     }
 
     pointer_hide();
-    big_save(110 << s, 0, 232 << s, 199 << s);
+    if (!big_save(110 << s, 0, 232 << s, 199 << s)) {
+        free_directory_list(p.list);
+        far_free(p.list);
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(110 << s, 0, 232 << s, 199 << s);
     setcolor(255);

@@ -91,7 +91,10 @@ int image_info_window(int width, int height)
     int shown = shown_controls();
 
     pointer_hide();
-    big_save(92 << s, 10, 242 << s, 160 << s);
+    if (!big_save(92 << s, 10, 242 << s, 160 << s)) {
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(92 << s, 10, 242 << s, 160 << s);
     setcolor(255);

@@ -83,7 +83,8 @@ int get_text(char *destination, int maximum, const char *prompt)
 int prompt_text(char *destination, const char *prompt, int maximum)
 {
     pointer_hide();
-    wopen(0, 150, 319, 199, 1, 1);
+    if (wopen(0, 150, 319, 199, 1, 1) < 0)
+        return 2;
     int result = get_text(destination, maximum, prompt);
     wclose();
     return result;
