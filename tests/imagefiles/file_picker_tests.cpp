@@ -41,8 +41,8 @@ protected:
         int n = list_directory(list.data(), pattern);
         std::vector<std::string> names;
         for (int i = 0; i < n; i++)
-            names.push_back(list[i].text);
-        EXPECT_EQ(list[n].text, nullptr);
+            names.push_back(entry_text(list[i]));
+        EXPECT_EQ(entry_text(list[n]), nullptr);
         free_directory_list(list.data());
         return names;
     }

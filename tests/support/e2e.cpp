@@ -11,6 +11,7 @@
 #include <ftw.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -158,6 +159,11 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
         // is the program's own; the window has leaks of those libraries.
         if (!options.headless)
             setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        if (options.file_size_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {(rlim_t)options.file_size_limit, (rlim_t)options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         for (const auto &v : options.env) {
             if (v.second.empty())
                 unsetenv(v.first.c_str());
