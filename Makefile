@@ -8,7 +8,7 @@ TEST_BUILD := build-test
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build deps bench fuzz soak clean
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -39,6 +39,16 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+
+# Seeded random sessions (menus, dialogs, paint tools, keys) of the sanitizer
+# build in low-memory configurations and failing temporary directories; as
+# root, a read-only and a full tmpfs are among them. Not part of `test`.
+SOAK_SESSIONS ?= 2000
+SOAK_JOBS ?= 2
+soak: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target vesperix
+	python3 tools/soak.py --binary $(TEST_BUILD)/vesperix --sessions $(SOAK_SESSIONS) -P $(SOAK_JOBS)
 
 # The image reader fuzz targets, everything built with clang and
 # instrumented; each runs FUZZ_SECONDS on a corpus seeded from the fixtures.
