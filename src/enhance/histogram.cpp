@@ -92,7 +92,7 @@ static void write_bins(FILE *f, const uint32_t bins[256])
 
 static void save_bins(const uint32_t bins[256])
 {
-    char name[64];
+    char name[3 * 38 + 1];
     pointer_hide();
     if (prompt_text(name, "Filename to save to:", 38) == 2) {
         pointer_show();

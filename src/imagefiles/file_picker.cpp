@@ -27,6 +27,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "storage/region_store.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 
@@ -107,24 +108,6 @@ void free_directory_list(PickEntry *list)
 }
 
 // The slot text: at most 14 characters, a '~' marking a cut name.
-static void slot_text(const PickEntry &entry, char out[SLOT_TEXT + 1])
-{
-    const char *text = entry_text(entry);
-    if (entry_is_directory(entry)) {
-        size_t name_len = strlen(text) - 5;   // without "<DIR>"
-        while (name_len > 9 && text[name_len - 1] == ' ')
-            name_len--;
-        if (name_len > 9)
-            snprintf(out, SLOT_TEXT + 1, "%.8s~<DIR>", text);
-        else
-            snprintf(out, SLOT_TEXT + 1, "%s", text);
-    } else if (strlen(text) > SLOT_TEXT) {
-        snprintf(out, SLOT_TEXT + 1, "%.13s~", text);
-    } else {
-        snprintf(out, SLOT_TEXT + 1, "%s", text);
-    }
-}
-
 // The directory's own name, from its entry text.
 static void directory_name(const PickEntry &e, char *out, size_t size)
 {
@@ -133,6 +116,28 @@ static void directory_name(const PickEntry &e, char *out, size_t size)
     while (len > 0 && text[len - 1] == ' ')
         len--;
     snprintf(out, size, "%.*s", (int)len, text);
+}
+
+// Names are shown in the font's glyphs and cut by what is shown.
+static void slot_text(const PickEntry &entry, char out[SLOT_TEXT + 1])
+{
+    char text[600];
+    if (entry_is_directory(entry)) {
+        char name[300], shown[300];
+        directory_name(entry, name, sizeof name);
+        utf8_to_cp437(name, shown, (int)sizeof shown);
+        if (strlen(shown) > 9)
+            snprintf(out, SLOT_TEXT + 1, "%.8s~<DIR>", shown);
+        else
+            snprintf(out, SLOT_TEXT + 1, "%-9.9s<DIR>", shown);
+        return;
+    }
+    utf8_to_cp437(entry_text(entry), text, (int)sizeof text);
+    if (strlen(text) > SLOT_TEXT) {
+        snprintf(out, SLOT_TEXT + 1, "%.13s~", text);
+    } else {
+        snprintf(out, SLOT_TEXT + 1, "%.14s", text);
+    }
 }
 
 struct Picker {
