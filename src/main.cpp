@@ -54,7 +54,7 @@ int main(int argc, char **argv)
 
     if (options.headless) {
         headless_install(script, options.script.c_str());
-    } else if (!window_install()) {
+    } else if (!window_install(options.fullscreen)) {
         // Without a display there is no adapter to find: the program stops
         // with its own message, and this one follows it.
         if (display.vga_present) {
