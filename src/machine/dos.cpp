@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -245,6 +246,16 @@ FILE *dos_fopen(const char *path, const char *mode)
     else
         forget_stream(f);
     return f;
+}
+
+int dos_create(const char *path)
+{
+    std::string real = disk_path(path);
+    errno = 0;
+    int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        critical_error(errno);
+    return fd;
 }
 
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f)

@@ -26,6 +26,10 @@ std::string dos_drive_root(int drive);
 
 // --- files
 FILE *dos_fopen(const char *path, const char *mode);
+// Creates (or empties) a file for a library that writes through a
+// descriptor, with the permissions any saved file gets (0666 less the
+// umask). Yields the descriptor, or -1.
+int dos_create(const char *path);
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f);
 size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f);
 int dos_fflush(FILE *f);
