@@ -60,5 +60,8 @@ void dos_set_critical_handler(void (*handler)());
 void dos_install_break_signal();
 
 // --- paths and environment
-// $VESPERIX_HOME when set, else the directory of the executable.
+// $VESPERIX_HOME when set, else the directory of the executable; for an
+// installed program (one in a "bin" directory) the user's settings
+// directory, $XDG_CONFIG_HOME/vesperix or ~/.config/vesperix, made when
+// missing.
 std::string dos_program_directory();
