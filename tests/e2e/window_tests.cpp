@@ -475,3 +475,29 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }
+
+// SIGTERM or SIGHUP (the terminal closed) while the colour editor holds the
+// screen under it in a spill file: the program ends as by the close button,
+// exit code 0, and the directory (its TMP too) is left as it was.
+TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
+        ASSERT_TRUE(find_window());
+        move_pointer(280, 20);
+        x_command("xdotool click 1");
+        sleep_ms(500);
+        move_pointer(252, 54);
+        x_command("xdotool click 1");
+        bool spilled = false;
+        for (int i = 0; i < 100 && !spilled; i++) {
+            spilled = shell("LC_ALL=C ls " + dir).find("BIG") != std::string::npos;
+            sleep_ms(100);
+        }
+        ASSERT_TRUE(spilled) << "the colour editor did not put the screen under it on disk";
+        kill(program, sig);
+        EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
+        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\n");
+    }
+}
