@@ -2,7 +2,7 @@
 # (as root; otherwise they print the apt-get line) and build.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick man-db desktop-file-utils
+            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
 BUILD := build
 TEST_BUILD := build-test
 JOBS ?= $(shell nproc)

@@ -430,18 +430,29 @@ void dos_findclose(DosFind *f)
     f->state = nullptr;
 }
 
-// ---------------------------------------------------------------- Ctrl-Break
+// ---------------------------------------------------------------- signals
 
 static void on_sigint(int) { machine_request_break(); }
+static void on_end_signal(int) { machine_request_close(); }
 
-void dos_install_break_signal()
+static void handle_signal(int number, void (*handler)(int))
 {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = on_sigint;
+    sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
+    sigaction(number, &sa, nullptr);
+}
+
+void dos_install_signals()
+{
+    handle_signal(SIGINT, on_sigint);
+    handle_signal(SIGTERM, on_end_signal);
+    handle_signal(SIGHUP, on_end_signal);
+    // Past a file-size limit a write fails (EFBIG) and is reported like a
+    // full disk, instead of the signal killing the program mid-write.
+    handle_signal(SIGXFSZ, SIG_IGN);
 }
 
 // ---------------------------------------------------------------- paths

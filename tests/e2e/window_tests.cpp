@@ -66,6 +66,10 @@ class WindowRun : public ::testing::Test {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
         }
+        if (window_manager > 0) {
+            kill(window_manager, SIGTERM);
+            waitpid(window_manager, nullptr, 0);
+        }
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
@@ -237,8 +241,32 @@ class WindowRun : public ::testing::Test {
         x_command("xdotool mousemove " + std::to_string(win_x + x) + " " + std::to_string(win_y + y));
     }
 
+    // Full screen is the window manager's to grant: openbox, on this
+    // display. False when it cannot run.
+    bool start_window_manager()
+    {
+        window_manager = fork();
+        if (window_manager == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("DISPLAY", display_name.c_str(), 1);
+            execlp("openbox", "openbox", (char *)nullptr);
+            _exit(127);
+        }
+        if (window_manager < 0)
+            return false;
+        // It is up once it has claimed the screen's window manager selection.
+        for (int i = 0; i < 100; i++) {
+            if (x_command("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+                return true;
+            sleep_ms(100);
+        }
+        return false;
+    }
+
     std::string dir, display_name;
-    pid_t xvfb = 0, program = 0;
+    pid_t xvfb = 0, program = 0, window_manager = 0;
     unsigned long window_id = 0;
     int win_x = 0, win_y = 0, win_w = 0, win_h = 0;
 };
@@ -472,6 +500,58 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
     EXPECT_EQ(win_y, 80);
     EXPECT_EQ(win_w, 800);
     EXPECT_EQ(win_h, 600);
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
+
+// SIGTERM or SIGHUP (the terminal closed) while the colour editor holds the
+// screen under it in a spill file: the program ends as by the close button,
+// exit code 0, and the directory (its TMP too) is left as it was.
+TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
+        ASSERT_TRUE(find_window());
+        move_pointer(280, 20);
+        x_command("xdotool click 1");
+        sleep_ms(500);
+        move_pointer(252, 54);
+        x_command("xdotool click 1");
+        bool spilled = false;
+        for (int i = 0; i < 100 && !spilled; i++) {
+            spilled = shell("LC_ALL=C ls " + dir).find("BIG") != std::string::npos;
+            sleep_ms(100);
+        }
+        ASSERT_TRUE(spilled) << "the colour editor did not put the screen under it on disk";
+        kill(program, sig);
+        EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
+        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\n");
+    }
+}
+
+// --fullscreen starts in desktop full screen; Alt+Enter leaves it for a
+// window of the screen's natural size and goes back.
+TEST_F(WindowRun, FullScreenFromTheCommandLineAndAltEnter)
+{
+    ASSERT_TRUE(start_window_manager()) << "openbox did not start";
+    start_program({"--fullscreen"});
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(win_w, 1280);
+    EXPECT_EQ(win_h, 1024);
+    std::string key = "xdotool key --window " + std::to_string(window_id) + " alt+Return";
+    struct {
+        int w, h;
+    } steps[] = {{640, 480}, {1280, 1024}};
+    for (const auto &step : steps) {
+        x_command(key);
+        bool reached = false;
+        for (int i = 0; i < 50 && !reached; i++) {
+            sleep_ms(100);
+            reached = find_window() && win_w == step.w && win_h == step.h;
+        }
+        EXPECT_TRUE(reached) << "Alt+Enter gave " << win_w << "x" << win_h << ", not " << step.w << "x" << step.h;
+    }
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }
