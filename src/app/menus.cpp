@@ -99,7 +99,9 @@ static bool open_dropped_picture()
 // mode and draws the bar again, and a dropped file is opened.
 int menu_bar(int n)
 {
-    open_bar();
+    // Without the bar there is nothing to choose from: as a right click.
+    if (!open_bar())
+        return n != 0 ? n : MENU_RIGHT;
     if (n != 0) {
         pointer_hide();
         return n;
@@ -120,10 +122,13 @@ int menu_bar(int n)
             }
         } else if (read_key() == ' ') {
             pointer_hide();
-            wclose();
+            close_bar();
             paint_mode();
             flush_input();
-            open_bar();
+            if (!open_bar()) {
+                result = MENU_RIGHT;
+                break;
+            }
             continue;
         }
         if (right) {

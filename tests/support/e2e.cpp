@@ -165,7 +165,8 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
             else
                 setenv(v.first.c_str(), v.second.c_str(), 1);
         }
-        if (options.file_size_limit >= 0) {
+        // SIGXFSZ keeps its default: the program itself must ignore it.
+        if (options.file_size_limit > 0) {
             struct rlimit limit = {(rlim_t)options.file_size_limit, (rlim_t)options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
