@@ -475,3 +475,130 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }
+
+// Drops a file onto a window as a file manager does, by the drag-and-drop
+// protocol of X (version 5): enter with the "text/uri-list" type, a
+// position at (x, y) on the screen, the drop, then the file's URI handed
+// over when the window asks for the selection. False when the window never
+// took the drop. Xlib is loaded here only for this.
+static bool drop_file_on(const std::string &display_name, unsigned long target, int x, int y,
+                         const std::string &path)
+{
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11)
+        return false;
+    auto open_display = (Display * (*)(const char *)) dlsym(x11, "XOpenDisplay");
+    auto intern = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
+    auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
+    auto flush = (int (*)(Display *))dlsym(x11, "XFlush");
+    auto pending = (int (*)(Display *))dlsym(x11, "XPending");
+    auto next_event = (int (*)(Display *, XEvent *))dlsym(x11, "XNextEvent");
+    auto root_of = (Window(*)(Display *))dlsym(x11, "XDefaultRootWindow");
+    auto create = (Window(*)(Display *, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                             unsigned long))dlsym(x11, "XCreateSimpleWindow");
+    auto own = (int (*)(Display *, Atom, Window, Time))dlsym(x11, "XSetSelectionOwner");
+    auto change = (int (*)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int))dlsym(
+        x11, "XChangeProperty");
+    auto close_display = (int (*)(Display *))dlsym(x11, "XCloseDisplay");
+    if (!open_display || !intern || !send || !flush || !pending || !next_event || !root_of || !create ||
+        !own || !change || !close_display)
+        return false;
+    Display *d = open_display(display_name.c_str());
+    if (!d)
+        return false;
+    Window source = create(d, root_of(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = intern(d, "XdndSelection", False), uri_list = intern(d, "text/uri-list", False);
+    own(d, selection, source, CurrentTime);
+
+    auto message = [&](const char *type, long l1, long l2, long l3, long l4) {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = (Window)target;
+        e.xclient.message_type = intern(d, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)source;
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        send(d, (Window)target, False, NoEventMask, &e);
+        flush(d);
+    };
+    message("XdndEnter", 5L << 24, (long)uri_list, 0, 0);
+    message("XdndPosition", 0, ((long)x << 16) | y, CurrentTime, (long)intern(d, "XdndActionCopy", False));
+
+    // The window answers the position, then asks for the data after the
+    // drop and says when it is done.
+    bool dropped = false, finished = false;
+    std::string uri = "file://" + path + "\r\n";
+    double end = seconds_now() + 10;
+    while (!finished && seconds_now() < end) {
+        if (!pending(d)) {
+            sleep_ms(10);
+            continue;
+        }
+        XEvent e;
+        next_event(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == intern(d, "XdndStatus", False) && !dropped) {
+            dropped = true;
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        } else if (e.type == ClientMessage && e.xclient.message_type == intern(d, "XdndFinished", False)) {
+            finished = true;
+        } else if (e.type == SelectionRequest) {
+            XSelectionRequestEvent &r = e.xselectionrequest;
+            change(d, r.requestor, r.property, uri_list, 8, PropModeReplace, (const unsigned char *)uri.data(),
+                   (int)uri.size());
+            XEvent reply;
+            memset(&reply, 0, sizeof reply);
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.property = r.property;
+            reply.xselection.time = r.time;
+            send(d, r.requestor, False, NoEventMask, &reply);
+            flush(d);
+        }
+    }
+    close_display(d);
+    return finished;
+}
+
+// A file dropped onto the window while the menu bar waits opens as File ->
+// Open opens it: the information window, then the picture, as headless.
+TEST_F(WindowRun, DroppedFileOpensThePicture)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 200; x++)
+            pixels.push_back((uint8_t)((x * 3 + y * 7) % 254 + 1));
+    std::string pcx = test_pcx(200, 150, pixels);
+    RunResult ref = run_script("drop pic.pcx\nshot info.png\nclick 271 295\nshot picture.png\n", {},
+                               {{"VESPERIX.CFG", mode2_config}, {"pic.pcx", pcx}});
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    RgbImage info, picture;
+    ASSERT_TRUE(read_png_rgb(ref.dir + "/info.png", &info));
+    ASSERT_TRUE(read_png_rgb(ref.dir + "/picture.png", &picture));
+
+    write_file(dir + "/pic.pcx", pcx);
+    start_program({});
+    ASSERT_TRUE(find_window());
+    ASSERT_TRUE(drop_file_on(display_name, window_id, win_x + 100, win_y + 100, dir + "/pic.pcx"))
+        << "the window did not take the drop";
+    // The information window puts the pointer on its default button, and the
+    // host pointer follows: compare around wherever it is.
+    RgbImage screen;
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
+        std::string where = x_command("xdotool getmouselocation --shell");
+        const char *px = strstr(where.c_str(), "X="), *py = strstr(where.c_str(), "Y=");
+        return px && py && differences(s, win_x, win_y, info, atoi(px + 2) - win_x, atoi(py + 2) - win_y) == 0;
+    }, &screen)) << "no information window";
+    move_pointer(271, 295);
+    sleep_ms(300);
+    x_command("xdotool click 1");
+    EXPECT_TRUE(screen_until([&](const RgbImage &s) { return differences(s, win_x, win_y, picture, 271, 295) == 0; },
+                             &screen)) << "the picture did not come";
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
