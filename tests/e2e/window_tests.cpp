@@ -51,6 +51,45 @@ static std::string shell(const std::string &command)
     return out;
 }
 
+// The few Xlib calls the tests make as a window manager or a file manager
+// would, loaded at run time: the tests are not linked against X.
+struct Xlib {
+    Display *(*open_display)(const char *);
+    Atom (*intern)(Display *, const char *, Bool);
+    Status (*send)(Display *, Window, Bool, long, XEvent *);
+    int (*flush)(Display *);
+    int (*pending)(Display *);
+    int (*next_event)(Display *, XEvent *);
+    Window (*root_of)(Display *);
+    Window (*create)(Display *, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long);
+    int (*own)(Display *, Atom, Window, Time);
+    int (*change)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
+    int (*close_display)(Display *);
+};
+
+// False when the library or one of the calls is missing.
+static bool load_xlib(Xlib *x)
+{
+    void *lib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib)
+        return false;
+    struct {
+        void **slot;
+        const char *name;
+    } calls[] = {
+        {(void **)&x->open_display, "XOpenDisplay"}, {(void **)&x->intern, "XInternAtom"},
+        {(void **)&x->send, "XSendEvent"},           {(void **)&x->flush, "XFlush"},
+        {(void **)&x->pending, "XPending"},          {(void **)&x->next_event, "XNextEvent"},
+        {(void **)&x->root_of, "XDefaultRootWindow"}, {(void **)&x->create, "XCreateSimpleWindow"},
+        {(void **)&x->own, "XSetSelectionOwner"},    {(void **)&x->change, "XChangeProperty"},
+        {(void **)&x->close_display, "XCloseDisplay"},
+    };
+    for (const auto &c : calls)
+        if (!(*c.slot = dlsym(lib, c.name)))
+            return false;
+    return true;
+}
+
 class WindowRun : public ::testing::Test {
   protected:
     void SetUp() override
@@ -204,31 +243,24 @@ class WindowRun : public ::testing::Test {
     }
 
     // Presses the window's close button as a window manager would: the
-    // WM_DELETE_WINDOW message. Xlib is loaded here only for this.
+    // WM_DELETE_WINDOW message.
     bool press_close_button()
     {
-        void *x11 = dlopen("libX11.so.6", RTLD_NOW);
-        if (!x11)
-            return false;
-        auto open_display = (Display * (*)(const char *)) dlsym(x11, "XOpenDisplay");
-        auto intern = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
-        auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
-        auto flush = (int (*)(Display *))dlsym(x11, "XFlush");
-        auto close_display = (int (*)(Display *))dlsym(x11, "XCloseDisplay");
-        Display *d = open_display ? open_display(display_name.c_str()) : nullptr;
-        if (!d || !intern || !send || !flush || !close_display)
+        Xlib x;
+        Display *d = load_xlib(&x) ? x.open_display(display_name.c_str()) : nullptr;
+        if (!d)
             return false;
         XEvent e;
         memset(&e, 0, sizeof e);
         e.xclient.type = ClientMessage;
         e.xclient.window = (Window)window_id;
-        e.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
+        e.xclient.message_type = x.intern(d, "WM_PROTOCOLS", False);
         e.xclient.format = 32;
-        e.xclient.data.l[0] = (long)intern(d, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[0] = (long)x.intern(d, "WM_DELETE_WINDOW", False);
         e.xclient.data.l[1] = CurrentTime;
-        send(d, (Window)window_id, False, NoEventMask, &e);
-        flush(d);
-        close_display(d);
+        x.send(d, (Window)window_id, False, NoEventMask, &e);
+        x.flush(d);
+        x.close_display(d);
         return true;
     }
 
@@ -478,55 +510,37 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
 
 // Drops a file onto a window as a file manager does, by the drag-and-drop
 // protocol of X (version 5): enter with the "text/uri-list" type, a
-// position at (x, y) on the screen, the drop, then the file's URI handed
-// over when the window asks for the selection. False when the window never
-// took the drop. Xlib is loaded here only for this.
-static bool drop_file_on(const std::string &display_name, unsigned long target, int x, int y,
+// position at (at_x, at_y) on the screen, the drop, then the file's URI
+// handed over when the window asks for the selection. False when the window
+// never took the drop.
+static bool drop_file_on(const std::string &display_name, unsigned long target, int at_x, int at_y,
                          const std::string &path)
 {
-    void *x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (!x11)
-        return false;
-    auto open_display = (Display * (*)(const char *)) dlsym(x11, "XOpenDisplay");
-    auto intern = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
-    auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
-    auto flush = (int (*)(Display *))dlsym(x11, "XFlush");
-    auto pending = (int (*)(Display *))dlsym(x11, "XPending");
-    auto next_event = (int (*)(Display *, XEvent *))dlsym(x11, "XNextEvent");
-    auto root_of = (Window(*)(Display *))dlsym(x11, "XDefaultRootWindow");
-    auto create = (Window(*)(Display *, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
-                             unsigned long))dlsym(x11, "XCreateSimpleWindow");
-    auto own = (int (*)(Display *, Atom, Window, Time))dlsym(x11, "XSetSelectionOwner");
-    auto change = (int (*)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int))dlsym(
-        x11, "XChangeProperty");
-    auto close_display = (int (*)(Display *))dlsym(x11, "XCloseDisplay");
-    if (!open_display || !intern || !send || !flush || !pending || !next_event || !root_of || !create ||
-        !own || !change || !close_display)
-        return false;
-    Display *d = open_display(display_name.c_str());
+    Xlib x;
+    Display *d = load_xlib(&x) ? x.open_display(display_name.c_str()) : nullptr;
     if (!d)
         return false;
-    Window source = create(d, root_of(d), 0, 0, 1, 1, 0, 0, 0);
-    Atom selection = intern(d, "XdndSelection", False), uri_list = intern(d, "text/uri-list", False);
-    own(d, selection, source, CurrentTime);
+    Window source = x.create(d, x.root_of(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = x.intern(d, "XdndSelection", False), uri_list = x.intern(d, "text/uri-list", False);
+    x.own(d, selection, source, CurrentTime);
 
     auto message = [&](const char *type, long l1, long l2, long l3, long l4) {
         XEvent e;
         memset(&e, 0, sizeof e);
         e.xclient.type = ClientMessage;
         e.xclient.window = (Window)target;
-        e.xclient.message_type = intern(d, type, False);
+        e.xclient.message_type = x.intern(d, type, False);
         e.xclient.format = 32;
         e.xclient.data.l[0] = (long)source;
         e.xclient.data.l[1] = l1;
         e.xclient.data.l[2] = l2;
         e.xclient.data.l[3] = l3;
         e.xclient.data.l[4] = l4;
-        send(d, (Window)target, False, NoEventMask, &e);
-        flush(d);
+        x.send(d, (Window)target, False, NoEventMask, &e);
+        x.flush(d);
     };
     message("XdndEnter", 5L << 24, (long)uri_list, 0, 0);
-    message("XdndPosition", 0, ((long)x << 16) | y, CurrentTime, (long)intern(d, "XdndActionCopy", False));
+    message("XdndPosition", 0, ((long)at_x << 16) | at_y, CurrentTime, (long)x.intern(d, "XdndActionCopy", False));
 
     // The window answers the position, then asks for the data after the
     // drop and says when it is done.
@@ -534,21 +548,21 @@ static bool drop_file_on(const std::string &display_name, unsigned long target, 
     std::string uri = "file://" + path + "\r\n";
     double end = seconds_now() + 10;
     while (!finished && seconds_now() < end) {
-        if (!pending(d)) {
+        if (!x.pending(d)) {
             sleep_ms(10);
             continue;
         }
         XEvent e;
-        next_event(d, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == intern(d, "XdndStatus", False) && !dropped) {
+        x.next_event(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == x.intern(d, "XdndStatus", False) && !dropped) {
             dropped = true;
             message("XdndDrop", 0, CurrentTime, 0, 0);
-        } else if (e.type == ClientMessage && e.xclient.message_type == intern(d, "XdndFinished", False)) {
+        } else if (e.type == ClientMessage && e.xclient.message_type == x.intern(d, "XdndFinished", False)) {
             finished = true;
         } else if (e.type == SelectionRequest) {
             XSelectionRequestEvent &r = e.xselectionrequest;
-            change(d, r.requestor, r.property, uri_list, 8, PropModeReplace, (const unsigned char *)uri.data(),
-                   (int)uri.size());
+            x.change(d, r.requestor, r.property, uri_list, 8, PropModeReplace,
+                     (const unsigned char *)uri.data(), (int)uri.size());
             XEvent reply;
             memset(&reply, 0, sizeof reply);
             reply.xselection.type = SelectionNotify;
@@ -557,11 +571,11 @@ static bool drop_file_on(const std::string &display_name, unsigned long target, 
             reply.xselection.target = r.target;
             reply.xselection.property = r.property;
             reply.xselection.time = r.time;
-            send(d, r.requestor, False, NoEventMask, &reply);
-            flush(d);
+            x.send(d, r.requestor, False, NoEventMask, &reply);
+            x.flush(d);
         }
     }
-    close_display(d);
+    x.close_display(d);
     return finished;
 }
 
