@@ -1,7 +1,8 @@
 // The menu bar, the pull-down menus, the menu loop and the whole menu tree.
 //
 // Index (the bar and pull_down themselves are in ui/menu_bar):
-//   3. menu_loop
+//   3. menu_loop, and pictures opened from outside the menus (a dropped
+//      file, the command line)
 //   4. the menu tree: one handler per title and per submenu
 //   5. quit_program and the closing box
 //
