@@ -26,6 +26,10 @@ std::string dos_drive_root(int drive);
 
 // --- files
 FILE *dos_fopen(const char *path, const char *mode);
+// Creates (or empties) a file for a library that writes through a
+// descriptor, with the permissions any saved file gets (0666 less the
+// umask). Yields the descriptor, or -1.
+int dos_create(const char *path);
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f);
 size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f);
 int dos_fflush(FILE *f);
@@ -52,9 +56,15 @@ void dos_findclose(DosFind *f);
 // The critical-error handler runs at a hard I/O failure (at most once per
 // failing call; not re-entered while it runs).
 void dos_set_critical_handler(void (*handler)());
-// Installs SIGINT so that Ctrl-C requests a break (acted on at the next poll).
-void dos_install_break_signal();
+// Installs the signals: SIGINT (Ctrl-C) requests a break, SIGTERM and
+// SIGHUP (the terminal closed) request the end of the run as the window's
+// close button does, both acted on at the next poll; SIGXFSZ is ignored, so
+// that a write past a file-size limit fails as on a full disk.
+void dos_install_signals();
 
 // --- paths and environment
-// $VESPERIX_HOME when set, else the directory of the executable.
+// $VESPERIX_HOME when set, else the directory of the executable; for an
+// installed program (one in a "bin" directory) the user's settings
+// directory, $XDG_CONFIG_HOME/vesperix or ~/.config/vesperix, made when
+// missing.
 std::string dos_program_directory();

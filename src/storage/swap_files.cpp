@@ -10,6 +10,7 @@
 // the program.
 #include "storage/swap_files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -207,12 +208,16 @@ FILE *create_scratch_file(char *path, int size, const char *directory, const cha
             join_directory(path, size, directory, candidate);
         else
             snprintf(path, size, "%s", candidate);
+        // An exclusive create never follows a link: a link at the name,
+        // dangling or not, is a taken name like any file, and its target is
+        // never made.
+        errno = 0;
         FILE *f = dos_fopen(path, "w+bx");
         if (f) {
             temp_file_created(path);
             return f;
         }
-        if (!dos_file_exists(path))
+        if (errno != EEXIST)
             return nullptr;   // not taken, just not creatable: no use trying others
     }
     return nullptr;

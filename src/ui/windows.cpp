@@ -15,6 +15,7 @@
 // fall back on a static reserve, so they open whatever the far heap holds.
 #include "ui/windows.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,8 @@ static int create_spill_file(WindowRecord *w, int number)
             length = snprintf(name, sizeof name, "%s%s%d_%d.WND", directory, separator, number, k);
         if (length < 0 || length >= (int)sizeof name)
             return 0;
+        // Exclusive: a link at the name (even a dangling one) is taken.
+        errno = 0;
         FILE *f = dos_fopen(name, "wbx");
         if (f) {
             dos_fclose(f);
@@ -108,7 +111,7 @@ static int create_spill_file(WindowRecord *w, int number)
             temp_file_created(name);
             return 1;
         }
-        if (!dos_file_exists(name))
+        if (errno != EEXIST)
             return 0;
     }
     return 0;

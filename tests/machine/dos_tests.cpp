@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -342,22 +343,35 @@ TEST_F(DosDir, FilesAreFoundWhateverTheCaseOfTheirName)
 
 // ---------------------------------------------------------------- Ctrl-Break, paths
 
-static int breaks = 0;
+static int breaks = 0, closes = 0;
 static void count_break() { breaks++; }
+static void count_close() { closes++; }
 
-TEST(DosBreak, SigintRequestsABreakActedOnAtThePoll)
+// Each signal only asks; the request is acted on once, at the next poll.
+TEST(DosSignals, InterruptBreaksTerminateAndHangUpCloseAtThePoll)
 {
     machine_set_break_handler(count_break);
-    dos_install_break_signal();
-    breaks = 0;
-    raise(SIGINT);
-    EXPECT_EQ(breaks, 0);
-    machine_poll();
-    EXPECT_EQ(breaks, 1);
-    machine_poll();
-    EXPECT_EQ(breaks, 1);
-    signal(SIGINT, SIG_DFL);
+    machine_set_close_handler(count_close);
+    dos_install_signals();
+    struct {
+        int signal, breaks, closes;
+    } cases[] = {{SIGINT, 1, 0}, {SIGTERM, 0, 1}, {SIGHUP, 0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        breaks = closes = 0;
+        raise(c.signal);
+        EXPECT_EQ(breaks + closes, 0);
+        machine_poll();
+        machine_poll();
+        EXPECT_EQ(breaks, c.breaks);
+        EXPECT_EQ(closes, c.closes);
+    }
+    // A file-size limit does not kill: the signal is ignored.
+    raise(SIGXFSZ);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+        signal(s, SIG_DFL);
     machine_set_break_handler(nullptr);
+    machine_set_close_handler(nullptr);
 }
 
 TEST(DosPaths, ProgramDirectoryFromTheEnvironmentOrTheExecutable)
