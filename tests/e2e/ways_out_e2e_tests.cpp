@@ -93,8 +93,8 @@ TEST(WaysOut, EveryWayOutLeavesTempAndTheCurrentDirectoryAsTheyWere)
 }
 
 // Clip -> Cut of the whole screen into a spill file the limit cuts short:
-// the write fails, the critical-error window and then Cut's own disk-error
-// window say so, and the program goes on to the Clip menu and a normal end.
+// the write fails, Cut's own disk-error window says so (and no hardware
+// window), and the program goes on to the Clip menu and a normal end.
 TEST(WaysOut, AFileSizeLimitIsReportedAsAFullDisk)
 {
     RunOptions options;
