@@ -547,7 +547,13 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         ASSERT_TRUE(find_window());
         move_pointer(280, 20);
         x_command("xdotool click 1");
-        sleep_ms(500);
+        // The Color pull-down's left edge, before its item is clicked: a
+        // busy machine may take longer than a fixed pause.
+        RgbImage screen;
+        ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 240, win_y + 100); },
+                                 &screen))
+            << "the Color menu did not open";
+        unlink((dir + "/x-screen.png").c_str());
         move_pointer(252, 54);
         x_command("xdotool click 1");
         bool spilled = false;
