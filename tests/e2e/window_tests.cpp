@@ -545,14 +545,20 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         SCOPED_TRACE(strsignal(sig));
         start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
         ASSERT_TRUE(find_window());
-        move_pointer(280, 20);
-        x_command("xdotool click 1");
-        // The Color pull-down's left edge, before its item is clicked: a
-        // busy machine may take longer than a fixed pause.
+        // Color clicked until its pull-down (its left edge) shows: a busy
+        // machine may take longer than a fixed pause, and a click that comes
+        // before the bar waits for input is thrown away.
         RgbImage screen;
-        ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 240, win_y + 100); },
-                                 &screen))
-            << "the Color menu did not open";
+        bool menu_open = false;
+        for (int i = 0; i < 100 && !menu_open; i++) {
+            if (i % 20 == 0) {
+                move_pointer(280, 20);
+                x_command("xdotool click 1");
+            }
+            sleep_ms(100);
+            menu_open = screenshot(&screen) && is_white(screen, win_x + 240, win_y + 100);
+        }
+        ASSERT_TRUE(menu_open) << "the Color menu did not open";
         unlink((dir + "/x-screen.png").c_str());
         move_pointer(252, 54);
         x_command("xdotool click 1");
