@@ -2,13 +2,19 @@
 # (as root; otherwise they print the apt-get line) and build.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick openbox x11-utils
+            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
 BUILD := build
 TEST_BUILD := build-test
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build deps bench fuzz clean
+# Installation: PREFIX (default /usr/local) and DESTDIR (for packaging).
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.desktop \
+             share/icons/hicolor/scalable/apps/vesperix.svg
+
+.PHONY: run test build deps bench fuzz soak clean install uninstall
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -27,6 +33,20 @@ bench: deps build
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+# Builds the program in $(BUILD) (as a release build, unless that folder was
+# configured already) and copies it, its manual page, desktop entry and icon.
+install: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPERIX_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target vesperix
+	install -D -m 755 $(BUILD)/vesperix "$(DESTDIR)$(PREFIX)/bin/vesperix"
+	install -D -m 644 $(BUILD)/vesperix.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vesperix.1"
+	install -D -m 644 data/vesperix.desktop "$(DESTDIR)$(PREFIX)/share/applications/vesperix.desktop"
+	install -D -m 644 data/vesperix.svg "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/vesperix.svg"
+
+uninstall:
+	rm -f $(addprefix "$(DESTDIR)$(PREFIX)/,$(addsuffix ",$(INSTALLED)))
+
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
@@ -39,6 +59,16 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+
+# Seeded random sessions (menus, dialogs, paint tools, keys) of the sanitizer
+# build in low-memory configurations and failing temporary directories; as
+# root, a read-only and a full tmpfs are among them. Not part of `test`.
+SOAK_SESSIONS ?= 2000
+SOAK_JOBS ?= 2
+soak: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target vesperix
+	python3 tools/soak.py --binary $(TEST_BUILD)/vesperix --sessions $(SOAK_SESSIONS) -P $(SOAK_JOBS)
 
 # The image reader fuzz targets, everything built with clang and
 # instrumented; each runs FUZZ_SECONDS on a corpus seeded from the fixtures.

@@ -1,6 +1,9 @@
 // vesperix: builds the emulated PC from the command line, picks the front
 // end (a window, or headless with a script) and runs the program on it.
 //
+// The picture named on the command line is handed to the program, which
+// opens it once started.
+//
 // Exit codes: those of the program, 2 for bad options or a bad script
 // (nothing started), 3 for a script that stalled. SIGTERM and SIGHUP end
 // the run as the window's close button does (exit 0); every way out
@@ -12,6 +15,7 @@
 #include "app/startup.h"
 #include "base/fatal.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
 #include "frontend/script.h"
@@ -39,6 +43,10 @@ int main(int argc, char **argv)
     }
     if (options.help) {
         fputs(options_usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        printf("vesperix %s\n", VESPERIX_VERSION);
         return 0;
     }
     Script script;
@@ -70,5 +78,5 @@ int main(int argc, char **argv)
     // own stops delete them before they print, this is the net under them.
     atexit(delete_temp_files);
     dos_install_signals();
-    return vesperix_main(argc, argv);
+    return vesperix_main(options.picture.c_str());
 }

@@ -10,6 +10,7 @@
 
 #include "frontend/frame.h"
 #include "machine/display.h"
+#include "machine/dropped_files.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -234,6 +235,10 @@ static void handle_event(const SDL_Event &e)
             machine_request_close();
         else
             frame_dirty = true;
+        break;
+    case SDL_DROPFILE:
+        machine_drop_file(e.drop.file);
+        SDL_free(e.drop.file);
         break;
     case SDL_KEYDOWN:
         key_down(e.key);

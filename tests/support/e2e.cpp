@@ -159,15 +159,16 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
         // is the program's own; the window has leaks of those libraries.
         if (!options.headless)
             setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        if (options.file_size_limit > 0) {
-            struct rlimit limit = {(rlim_t)options.file_size_limit, (rlim_t)options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
         for (const auto &v : options.env) {
             if (v.second.empty())
                 unsetenv(v.first.c_str());
             else
                 setenv(v.first.c_str(), v.second.c_str(), 1);
+        }
+        // SIGXFSZ keeps its default: the program itself must ignore it.
+        if (options.file_size_limit > 0) {
+            struct rlimit limit = {(rlim_t)options.file_size_limit, (rlim_t)options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         execv(binary.c_str(), argv.data());
         _exit(127);
