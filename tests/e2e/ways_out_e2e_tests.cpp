@@ -67,14 +67,14 @@ TEST(WaysOut, EveryWayOutLeavesTempAndTheCurrentDirectoryAsTheyWere)
         long file_size_limit;
         int exit_code;
     } cases[] = {
-        {"script end in the file picker", "4 0 2 0 0", file_open_gif, -1, 0},
-        {"script end in the colour editor", "4 0 2 0 0", set_color, -1, 0},
-        {"close at Oil's question", "4 0 2 0 0", oil + "close\n", -1, 0},
-        {"script end in paint mode with UNDO BEFORE PAINT", "4 1 2 0 0", paint, -1, 0},
+        {"script end in the file picker", "4 0 2 0 0", file_open_gif, 0, 0},
+        {"script end in the colour editor", "4 0 2 0 0", set_color, 0, 0},
+        {"close at Oil's question", "4 0 2 0 0", oil + "close\n", 0, 0},
+        {"script end in paint mode with UNDO BEFORE PAINT", "4 1 2 0 0", paint, 0, 0},
         {"script end at Scale's disk error window", "4 0 2 1 1", scale_large, 50000, 0},
-        {"stall with a clip held", "4 0 2 0 0", cut_all + cycle_for_ever, -1, 3},
-        {"Quit -> Yes with a clip held", "4 0 2 0 0", cut_all + "click 580 20\nclick 556 54\n", -1, 0},
-        {"Ctrl-Break in the file picker", "4 0 2 0 0", file_open_gif + "break\n", -1, 0},
+        {"stall with a clip held", "4 0 2 0 0", cut_all + cycle_for_ever, 0, 3},
+        {"Quit -> Yes with a clip held", "4 0 2 0 0", cut_all + "click 580 20\nclick 556 54\n", 0, 0},
+        {"Ctrl-Break in the file picker", "4 0 2 0 0", file_open_gif + "break\n", 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
