@@ -12,7 +12,7 @@ set -euo pipefail
 binary=$(realpath "${1:-build/vesperix}")
 seconds=${2:-10}
 display=:${3:-21}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool import compare; do
     command -v $tool >/dev/null || { echo "$tool is needed"; exit 1; }
 done
 work=$(mktemp -d /tmp/bench-idle-cpu.XXXXXX)
@@ -47,9 +47,20 @@ click() {   # x y [button]: a click at a screen point, then time to react
 # The processor time of the program (user + system, in clock ticks).
 ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 hz=$(getconf CLK_TCK)
+# Each place must look unlike the one before: else the walk went astray.
+shot=0
+arrived() {
+    shot=$((shot + 1))
+    import -window root -crop "${WIDTH}x${HEIGHT}+$wx+$wy" "place$shot.png"
+    [ $shot = 1 ] && return 0
+    local differing
+    differing=$(compare -metric AE "place$((shot - 1)).png" "place$shot.png" null: 2>&1 || true)
+    [ "${differing%% *}" != 0 ]
+}
 measure() {   # name: the share of one core over the next $seconds seconds
     xdotool mousemove $((wx + 600)) $((wy + 440))   # out of the way, then still
     sleep 1
+    arrived || { echo "$1: not reached (the screen did not change)"; exit 1; }
     local t0 t1
     t0=$(ticks)
     sleep "$seconds"
