@@ -1,7 +1,8 @@
 # The two commands: `make run` and `make test`. Both install what is missing
 # (as root; otherwise they print the apt-get line) and build.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
-            libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
+            libgif-dev libpng-dev libjpeg62-turbo-dev libimagequant-dev \
+            hershey-fonts-data console-setup-linux \
             xvfb xdotool imagemagick
 BUILD := build
 TEST_BUILD := build-test
