@@ -47,8 +47,8 @@ fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIX_FUZZ=ON -DVESPERIX_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif
-	@for f in pcx gif; do \
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif fuzz_png fuzz_jpeg
+	@for f in pcx gif png jpeg; do \
 	  mkdir -p build-fuzz/corpus_$$f build-fuzz/crashes_$$f; \
 	  cp tests/imagefiles/fixtures/*.$$f build-fuzz/corpus_$$f/ 2>/dev/null; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
