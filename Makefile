@@ -46,7 +46,7 @@ deps:
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIX_FUZZ=ON -DVESPERIX_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif fuzz_png fuzz_jpeg
 	@for f in pcx gif png jpeg; do \
 	  mkdir -p build-fuzz/corpus_$$f build-fuzz/crashes_$$f; \

@@ -147,7 +147,8 @@ void sort_palette_by_luma(uint8_t rgb8[768], uint8_t order[256])
     long luma[256];
     for (int i = 0; i < 256; i++) {
         order[i] = (uint8_t)i;
-        luma[i] = 299L * rgb8[i * 3] + 587L * rgb8[i * 3 + 1] + 114L * rgb8[i * 3 + 2];
+        // As the DAC will hold them, so that the screen's palette is in order.
+        luma[i] = 299L * (rgb8[i * 3] / 4) + 587L * (rgb8[i * 3 + 1] / 4) + 114L * (rgb8[i * 3 + 2] / 4);
     }
     for (int i = 1; i < 256; i++) {
         uint8_t entry = order[i];

@@ -44,6 +44,7 @@ void placed_show_grey(int bits);
 void placed_show_reduced();
 void placed_end();
 
-// Sorts a 256-entry palette (8-bit components) by luma, darkest first,
-// keeping the order of equals; order[new index] = old index.
+// Sorts a 256-entry palette (8-bit components) by the luma of its 6-bit
+// values, darkest first, keeping the order of equals; order[new index] =
+// old index.
 void sort_palette_by_luma(uint8_t rgb8[768], uint8_t order[256]);

@@ -100,6 +100,10 @@ static void decode(FILE *f, const char *file_name)
     // Any size the format allows gets as far as placement_fits, which
     // refuses what cannot be placed before libpng takes its row buffers.
     png_set_user_limits(r.png, 0x7FFFFFFF, 0x7FFFFFFF);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Mutated files would seldom get past the checksums.
+    png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_init_io(r.png, f);
     png_read_info(r.png, r.info);
     png_uint_32 width, height;

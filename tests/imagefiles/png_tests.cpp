@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "imagefiles/jpeg.h"
+#include "imagefiles/picture_kinds.h"
 #include "imagefiles/placed_picture.h"
 #include "imagefiles/png.h"
 #include "machine/graphics.h"
@@ -472,4 +474,23 @@ TEST_F(PngTest, LargerPicturesAreShrunkLikeOtherFormats)
     ASSERT_EQ(load(path("big.png")), 1);
     EXPECT_EQ(getpixel(0, 0), 3);
     EXPECT_EQ(getpixel(639, 479), (1023 + 3 * 767) & 255);   // 1023 * 0.625 = 639.375
+}
+
+TEST_F(PngTest, NamesTellTheKindAndUnreadableFilesSayErrorLoading)
+{
+    EXPECT_EQ(picture_kind_of("dir.x/A.PNG"), PICTURE_PNG);
+    EXPECT_EQ(picture_kind_of("b.jpg"), PICTURE_JPEG);
+    EXPECT_EQ(picture_kind_of("c.JPEG"), PICTURE_JPEG);
+    EXPECT_EQ(picture_kind_of("d.jpe"), PICTURE_UNKNOWN);
+    for (const char *name : {"junk.png", "junk.jpg"}) {
+        SCOPED_TRACE(name);
+        write_bytes(path(name), {'n', 'o', ' ', 'p', 'i', 'c'});
+        paint_test_pattern();
+        std::vector<uint8_t> before = screen_pixels();
+        script_key(KEY_ENTER, 20);   // the "Error Loading" window waits for it
+        EXPECT_EQ(load_picture(path(name).c_str(), picture_kind_of(name)), 0);
+        EXPECT_TRUE(script_done());
+        pointer_hide();
+        EXPECT_EQ(screen_pixels(), before);
+    }
 }
