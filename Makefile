@@ -3,7 +3,7 @@
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev libjpeg62-turbo-dev libimagequant-dev \
             hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick
+            xvfb xdotool imagemagick python3-numpy
 BUILD := build
 TEST_BUILD := build-test
 JOBS ?= $(shell nproc)
