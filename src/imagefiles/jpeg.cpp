@@ -198,8 +198,7 @@ static void decode(FILE *f, const char *file_name)
     int upright_w = (int)(turned(orientation) ? j.cinfo.output_height : j.cinfo.output_width);
     int upright_h = (int)(turned(orientation) ? j.cinfo.output_width : j.cinfo.output_height);
     pointer_hide();
-    if (!placed_begin(upright_w, upright_h, PLACED_RGBA))
-        fatal_exit(out_of_memory_message);
+    placed_begin(upright_w, upright_h, PLACED_RGBA);
     j.begun = true;
     right_clicks();
 

@@ -29,13 +29,12 @@ static struct {
     int source_width, source_height;   // upright picture size
     int width, height;                 // gathered (placed) size
     int filled;                        // rows 0..filled-1 have been written
-    int kind;
     uint8_t *rgba;
     uint16_t *levels;
     uint8_t *present;                  // grey levels seen, one bit each
 } picture;
 
-int placed_begin(int width, int height, int kind)
+void placed_begin(int width, int height, int kind)
 {
     memset(&picture, 0, sizeof picture);
     placement_reset(width, height, 0, 0);
@@ -44,25 +43,21 @@ int placed_begin(int width, int height, int kind)
     picture.source_height = placement.map_rows;
     picture.width = placement.column_map[picture.source_width - 1] + 1;
     picture.height = placement.row_map[picture.source_height - 1] + 1;
-    picture.kind = kind;
     size_t pixels = (size_t)picture.width * picture.height;
     if (kind == PLACED_RGBA) {
         picture.rgba = (uint8_t *)malloc(pixels * 4);
+        if (!picture.rgba)
+            fatal_exit(out_of_memory_message);
         static const uint8_t opaque_black[4] = {0, 0, 0, 255};
-        for (size_t i = 0; picture.rgba && i < pixels; i++)
+        for (size_t i = 0; i < pixels; i++)
             memcpy(picture.rgba + i * 4, opaque_black, 4);
     } else {
         picture.levels = (uint16_t *)calloc(pixels, 2);
         picture.present = (uint8_t *)far_alloc(8192);
-        if (!picture.present)
+        if (!picture.levels || !picture.present)
             fatal_exit(out_of_memory_message);
         memset(picture.present, 0, 8192);
     }
-    if (!picture.rgba && !picture.levels) {
-        placed_end();
-        return 0;
-    }
-    return 1;
 }
 
 int placed_poll(int done, int total)
@@ -164,9 +159,9 @@ void sort_palette_by_luma(uint8_t rgb8[768], uint8_t order[256])
 }
 
 // Installs the palette and draws the written rows of an index picture,
-// each index looked up in table, through put_image_line with the maps
-// made for the gathered size.
-static void draw_indices(const uint8_t *indices, const uint8_t rgb8[768], const uint8_t table[256])
+// each index looked up in table (none: as they are), through
+// put_image_line with the maps made for the gathered size.
+static void draw_indices(const uint8_t *indices, const uint8_t rgb8[768], const uint8_t *table)
 {
     apply_palette_8bit(rgb8);
     restore_image_colours();
@@ -180,44 +175,28 @@ static void draw_indices(const uint8_t *indices, const uint8_t rgb8[768], const 
     for (int y = 0; y < picture.filled; y++) {
         const uint8_t *row = indices + (long)y * width;
         for (int x = 0; x < width; x++)
-            line[x] = table[row[x]];
+            line[x] = table ? table[row[x]] : row[x];
         put_image_line(line, width);
     }
     far_free(line);
     guard_ui_colours();
 }
 
-static void identity(uint8_t table[256])
-{
-    for (int i = 0; i < 256; i++)
-        table[i] = (uint8_t)i;
-}
-
 // Narrows the levels to one byte each, in place (byte i never overtakes
-// the level it is made from), through table.
-static uint8_t *narrow_levels(const uint8_t *table)
+// the level it is made from), through rank (none: the levels are below 256).
+static uint8_t *narrow_levels(const uint8_t *rank)
 {
     uint8_t *bytes = (uint8_t *)picture.levels;
     long pixels = (long)picture.width * picture.height;
     for (long i = 0; i < pixels; i++)
-        bytes[i] = table[picture.levels[i]];
+        bytes[i] = rank ? rank[picture.levels[i]] : (uint8_t)picture.levels[i];
     return bytes;
 }
 
 void placed_show_palette(const uint8_t rgb8[768])
 {
-    if (!picture.levels)
-        return;
-    uint8_t *table = (uint8_t *)far_alloc(65536);
-    if (!table)
-        fatal_exit(out_of_memory_message);
-    for (long i = 0; i < 65536; i++)
-        table[i] = (uint8_t)(i < 256 ? i : 0);
-    uint8_t *indices = narrow_levels(table);
-    far_free(table);
-    uint8_t same[256];
-    identity(same);
-    draw_indices(indices, rgb8, same);
+    if (picture.levels)
+        draw_indices(narrow_levels(nullptr), rgb8, nullptr);
 }
 
 static uint8_t grey_8bit(long level, int bits)
@@ -265,9 +244,7 @@ void placed_show_grey(int bits)
     }
     uint8_t *indices = narrow_levels(rank);
     far_free(rank);
-    uint8_t same[256];
-    identity(same);
-    draw_indices(indices, rgb8, same);
+    draw_indices(indices, rgb8, nullptr);
 }
 
 void placed_show_reduced()

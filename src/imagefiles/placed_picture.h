@@ -1,7 +1,7 @@
 // Placed pictures: PNG and JPEG pixels gathered at the size they take on
 // the screen, then given a palette and drawn through put_image_line.
 //
-//   if (!placed_begin(width, height, PLACED_RGBA)) ...   // maps for this size
+//   placed_begin(width, height, PLACED_RGBA);   // maps for this size
 //   for each decoded row: stop if placed_poll(rows done, rows); then
 //     placed_rgba(pixels, count, u, v, du, dv) for its run;
 //   placed_show_reduced();   // or placed_show_palette / placed_show_grey
@@ -26,9 +26,9 @@ enum PlacedKind {
 extern int reduce_speed;
 
 // Builds the scale maps for a picture of this upright size on the current
-// screen and takes the buffer (zero levels, opaque black). 0 when the
-// buffer cannot be had (nothing is left to free).
-int placed_begin(int width, int height, int kind);
+// screen and takes the buffer (zero levels, opaque black); without memory
+// for it the program ends through fatal_exit.
+void placed_begin(int width, int height, int kind);
 // Asks right_clicks while a progress mark (the screen row reached, shown
 // inverted) is up; 1 when the user asked to stop.
 int placed_poll(int done, int total);

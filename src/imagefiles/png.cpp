@@ -120,8 +120,7 @@ static void decode(FILE *f, const char *file_name)
     if (!r.row || !r.levels)
         fatal_exit(out_of_memory_message);
     pointer_hide();
-    if (!placed_begin((int)width, (int)height, gather_kind()))
-        fatal_exit(out_of_memory_message);
+    placed_begin((int)width, (int)height, gather_kind());
     r.begun = true;
     right_clicks();
 
