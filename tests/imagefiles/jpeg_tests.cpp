@@ -95,13 +95,6 @@ static bool write_jpeg(const std::string &name, const JpegPicture &pic)
     return fclose(f) == 0;
 }
 
-static void screen_colour(int x, int y, int rgb[3])
-{
-    read_dac_entry(getpixel(x, y), &rgb[0], &rgb[1], &rgb[2]);
-    for (int c = 0; c < 3; c++)
-        rgb[c] *= 4;
-}
-
 static void expect_colour_near(int x, int y, const int want[3], int tolerance = 24)
 {
     int rgb[3];
@@ -121,27 +114,9 @@ static const int *quadrant(int x, int y, int w, int h)
     return x < w / 2 ? BLUE : WHITE;
 }
 
-class JpegTest : public UiTest {
+class JpegTest : public PictureFileTest {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        dir = make_temp_dir("jpeg");
-        start_mode(2);
-        cycle_start = 0;
-        cycle_end = 255;
-    }
-    std::string path(const char *name) { return dir + "/" + name; }
-    int load(const std::string &name, int answer = 0)
-    {
-        answer_image_info(answer);
-        int result = load_jpeg(name.c_str());
-        EXPECT_TRUE(script_done());
-        pointer_hide();
-        restore_image_colours();
-        return result;
-    }
+    int load(const std::string &name, int answer = 0) { return PictureFileTest::load(load_jpeg, name, answer); }
 };
 
 TEST_F(JpegTest, EveryKindOfPictureShowsItsColours)

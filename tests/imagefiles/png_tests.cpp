@@ -98,35 +98,9 @@ static bool write_png(const std::string &name, const PngPicture &pic)
     return fclose(f) == 0;
 }
 
-// The colour on the screen at (x, y), in 8-bit terms (DAC value * 4).
-static void screen_colour(int x, int y, int rgb[3])
-{
-    read_dac_entry(getpixel(x, y), &rgb[0], &rgb[1], &rgb[2]);
-    for (int c = 0; c < 3; c++)
-        rgb[c] *= 4;
-}
-
-class PngTest : public UiTest {
+class PngTest : public PictureFileTest {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        dir = make_temp_dir("png");
-        start_mode(2);
-        cycle_start = 0;
-        cycle_end = 255;
-    }
-    std::string path(const char *name) { return dir + "/" + name; }
-    int load(const std::string &name, int answer = 0)
-    {
-        answer_image_info(answer);
-        int result = load_png(name.c_str());
-        EXPECT_TRUE(script_done());
-        pointer_hide();
-        restore_image_colours();
-        return result;
-    }
+    int load(const std::string &name, int answer = 0) { return PictureFileTest::load(load_png, name, answer); }
     void expect_sorted_palette()
     {
         Palette p;
