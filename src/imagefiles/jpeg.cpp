@@ -172,7 +172,6 @@ static void row_run(int orientation, int y, int *u, int *v, int *du, int *dv)
 static void decode(FILE *f, const char *file_name)
 {
     jpeg_create_decompress(&j.cinfo);
-    j.cinfo.mem->max_memory_to_use = 128L * (max_x + 1) * (max_y + 1);
     jpeg_stdio_src(&j.cinfo, f);
     jpeg_save_markers(&j.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&j.cinfo, TRUE);
@@ -188,6 +187,8 @@ static void decode(FILE *f, const char *file_name)
     if (!placement_fits((int)width, (int)height) || !image_info_window((int)width, (int)height))
         return;
 
+    // For the screen the window left: the header took next to nothing.
+    j.cinfo.mem->max_memory_to_use = 128L * (max_x + 1) * (max_y + 1);
     bool cmyk = j.cinfo.jpeg_color_space == JCS_CMYK || j.cinfo.jpeg_color_space == JCS_YCCK;
     j.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     choose_scale(orientation);

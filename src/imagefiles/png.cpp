@@ -5,8 +5,9 @@
 // pictures (1, 2, 4, 8 bits) keep their indices and palette (entries the
 // file leaves out are black); grey pictures without alpha keep their levels
 // when at most 256 are present; everything else is reduced to 256 colours
-// (see placed_picture). Every ancillary chunk is skipped unread, so tRNS,
-// gAMA, cHRM, sRGB and iCCP change nothing. Interlaced pictures are read
+// (see placed_picture). Every ancillary chunk but tRNS is skipped unread
+// and no transform uses tRNS, so it, gAMA, cHRM, sRGB and iCCP change
+// nothing. Interlaced pictures are read
 // pass by pass, each pixel placed where it belongs. Rows are gathered at
 // their placed size and drawn at the end; a file that breaks off shows
 // what was read and reports failure. The ".ccl" side file is read whenever
