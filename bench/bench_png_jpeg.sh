@@ -27,10 +27,10 @@ cd "$work"
 
 # Test pictures, made here: a 256-colour swirl, a full-colour version of
 # it, and a photo-like 4000x3000 picture (fractal clouds with grain).
-$convert -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal -seed 7 \) \
+$convert -seed 7 -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal \) \
     -compose multiply -composite rgb.png
 $convert rgb.png -colors 256 PNG8:palette.png
-$convert -size 1000x750 plasma:fractal -seed 5 -blur 0x1 -resize 4000x3000 \
+$convert -seed 5 -size 1000x750 plasma:fractal -blur 0x1 -resize 4000x3000 \
     -attenuate 0.4 +noise Gaussian -quality 90 photo.jpg
 $convert photo.jpg -resize 1024x768 -depth 8 reference.ppm
 echo "4 0 4 0 0" > VESPERIX.CFG

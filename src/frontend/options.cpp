@@ -22,7 +22,7 @@ const char options_usage[] =
     "  --no-mouse         no mouse driver installed\n"
     "  --no-vga           the display adapter is not a VGA\n"
     "  --max-mode N       highest screen mode the adapter can set (0..4, default 4)\n"
-    "  --reduce-speed N   PNG and JPEG colour reduction: 1 best .. 10 fastest (default 4)\n"
+    "  --reduce-speed N   PNG and JPEG colour reduction: 1 best .. 10 fastest (default 8)\n"
     "  --help             this text\n"
     "  --version          the version\n"
     "\n"

@@ -21,9 +21,11 @@
 #include "palette/dac.h"
 #include "ui/pointer.h"
 
-// Speed 4 gives a screen within a fraction of a decibel of the slowest
-// setting at a third of its time (see bench/bench_png_jpeg.sh).
-int reduce_speed = 4;
+// Speed 8 opens a 12-megapixel photo in under half the time ImageMagick
+// takes to scale and reduce it, and still nearer the photo than its
+// result; speeds up to 7 gain about 1 dB at 2 to 7 times the time (see
+// bench/bench_png_jpeg.sh).
+int reduce_speed = 8;
 
 static struct {
     int source_width, source_height;   // upright picture size

@@ -65,7 +65,7 @@ TEST(PngJpegEndToEnd, PhotoOpensSavesAsPngAndOpensAgainTheSame)
             squared += d * d;
         }
     double psnr = 10 * std::log10(255.0 * 255.0 / (squared / (W * H * 3)));
-    EXPECT_GT(psnr, 30.0);
+    EXPECT_GT(psnr, 27.0);
     for (int i = 1; i < 256; i++)
         ASSERT_LE(299 * pal[i * 3 - 3] + 587 * pal[i * 3 - 2] + 114 * pal[i * 3 - 1],
                   299 * pal[i * 3] + 587 * pal[i * 3 + 1] + 114 * pal[i * 3 + 2])
