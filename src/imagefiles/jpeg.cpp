@@ -136,14 +136,15 @@ static void choose_scale(int orientation)
     }
 }
 
-// CMYK inks to RGBA in place; an Adobe file stores the inks inverted.
+// CMYK inks to RGBA in place; an Adobe file stores the inks inverted,
+// that is, as the light each one lets through.
 static void cmyk_to_rgba(uint8_t *p, int count, bool inverted)
 {
     for (int i = 0; i < count; i++, p += 4) {
-        int k = inverted ? p[3] : 255 - p[3];
+        int through_black = inverted ? p[3] : 255 - p[3];
         for (int c = 0; c < 3; c++) {
-            int ink = inverted ? p[c] : 255 - p[c];
-            p[c] = (uint8_t)((ink * k + 127) / 255);
+            int through = inverted ? p[c] : 255 - p[c];
+            p[c] = (uint8_t)((through * through_black + 127) / 255);
         }
         p[3] = 255;
     }
