@@ -39,7 +39,8 @@ int main(int argc, char **argv)
         return 0;
     }
     Script script;
-    if (!options.script.empty() && !load_script(options.script, &script, &error)) {
+    const char *picture = options.picture.empty() ? nullptr : options.picture.c_str();
+    if (!options.script.empty() && !load_script(options.script, &script, &error, picture)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

@@ -25,6 +25,9 @@ int dos_current_disk();               // 0 = A:
 std::string dos_drive_root(int drive);
 
 // --- files
+// Bumped by every file and directory-search call below: a program at work
+// on its files is not waiting for input (machine_activity, host.h).
+extern uint32_t dos_file_calls;
 FILE *dos_fopen(const char *path, const char *mode);
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f);
 size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f);
