@@ -12,10 +12,13 @@
 // previous step took effect (quiet: since the poll before, it read or wrote
 // no pixel but its pointer's, touched no DAC entry and made no file call;
 // machine_activity), so that it lands when the program is waiting for
-// input, never inside a fill that pops spans which paint nothing. Three would be the least that can
-// tell, but the program's set-up calls to the mouse driver and its input
-// flushes (which throw away what arrives) make runs of up to six quiet
-// polls that are not waiting; a step landing there would be lost. A `wait` starts as soon as the step before
+// input, never inside a fill that pops spans which paint nothing. Three
+// would be the least that can tell, but the program's set-up calls to the
+// mouse driver, its pointer showing and its input flushes (which throw away
+// what arrives) make runs of up to a dozen quiet polls that are not
+// waiting; a step landing there would be lost.
+//
+// A `wait` starts as soon as the step before
 // it has taken effect (a first `wait` at the start) and lets its time
 // pass on the clock whatever the program does (an idle program skips ahead
 // to its end); the step after it takes effect at the first poll after
