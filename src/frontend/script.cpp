@@ -62,6 +62,19 @@ int script_key_code(const std::string &name)
     return -1;
 }
 
+std::string script_key_name(int code)
+{
+    for (const KeyName &k : key_names)
+        if (k.code == code)
+            return k.name;
+    if (code >= KEY_F1 && code <= KEY_F10)
+        return "F" + std::to_string(code - KEY_F1 + 1);
+    if (code > ' ' && code < 127)
+        return std::string(1, (char)code);
+    // Two digits at least: "3" would be the character 3.
+    return (code < 10 ? "0" : "") + std::to_string(code);
+}
+
 static std::vector<std::string> split_words(const std::string &text)
 {
     std::vector<std::string> words;

@@ -68,3 +68,6 @@ bool load_script(const std::string &path, Script *script, std::string *error,
 std::string picture_stem(const std::string &picture);
 // The code of a key as `key` names it, or -1.
 int script_key_code(const std::string &name);
+// What `key` takes for a code 1..511: the character itself when printable,
+// else its name or its decimal code.
+std::string script_key_name(int code);

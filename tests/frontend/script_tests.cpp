@@ -106,6 +106,15 @@ TEST(ScriptParser, KeyNames)
         EXPECT_EQ(script_key_code(c.name), c.code) << c.name;
 }
 
+TEST(ScriptParser, EveryKeyCodeHasANameThatGivesItBack)
+{
+    for (int code = 1; code <= 511; code++)
+        EXPECT_EQ(script_key_code(script_key_name(code)), code) << script_key_name(code);
+    EXPECT_EQ(script_key_name(KEY_ESC), "ESC");
+    EXPECT_EQ(script_key_name('#'), "#");
+    EXPECT_EQ(script_key_name(3), "03");
+}
+
 TEST(ScriptParser, BadLinesNameTheFileAndLine)
 {
     struct Case {
