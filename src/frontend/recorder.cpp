@@ -10,6 +10,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/script.h"
+#include "machine/dropped_files.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -22,6 +23,7 @@ enum {
 struct Pending {
     HostInput what;
     int a, b;
+    std::string file;      // a drop's
     uint64_t arrived_ms;   // real time
 };
 
@@ -74,6 +76,8 @@ static std::string step_text(const Pending &p)
         return std::string(p.b ? "press" : "release") + (p.a ? " right" : "");
     case HOST_KEY:
         return "key " + script_key_name(p.a);
+    case HOST_DROP:
+        return "drop " + p.file;
     case HOST_BREAK:
         return "break";
     case HOST_CLOSE:
@@ -92,8 +96,10 @@ static void deliver_first()
         mouse_host_move(p.a, p.b);
     else if (p.what == HOST_BUTTON)
         mouse_host_button(p.a, p.b != 0);
-    else
+    else if (p.what == HOST_KEY)
         kbd_host_key(p.a);
+    else
+        machine_drop_file(p.file.c_str());
     delivering = false;
 }
 
@@ -104,12 +110,12 @@ static bool first_ready(uint64_t now)
     return p.what != HOST_MOVE || pending.size() > 1 || now - p.arrived_ms >= HOLD_MS;
 }
 
-static bool recorder_input(HostInput what, int a, int b)
+static bool recorder_input(HostInput what, int a, int b, const char *file)
 {
     if (delivering)
         return false;
     if (what == HOST_BREAK || what == HOST_CLOSE) {
-        write_step(step_text(Pending{what, a, b, 0}));
+        write_step(step_text(Pending{what, a, b, "", 0}));
         return false;
     }
     if (what == HOST_MOVE) {
@@ -128,7 +134,7 @@ static bool recorder_input(HostInput what, int a, int b)
         pending.back().a = a;
         pending.back().b = b;
     } else {
-        pending.push_back(Pending{what, a, b, real_ms()});
+        pending.push_back(Pending{what, a, b, file ? file : "", real_ms()});
     }
     return true;
 }

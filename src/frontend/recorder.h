@@ -13,7 +13,8 @@
 // `wait` of exactly the runner's milliseconds since the step before. A
 // program that has polled quietly that often is held there until input
 // comes, as the runner would deliver a step there. Pointer moves that queue
-// up are merged into the latest. The seeds the program takes for its
+// up are merged into the latest; files dropped onto the window are
+// written as `drop` lines. The seeds the program takes for its
 // random generator are written as `seed` lines; a break or close acted on
 // is written as `break` or `close`.
 #pragma once

@@ -267,12 +267,13 @@ static bool expand_line(std::string *line, const char *picture, std::string *why
         std::string name = line->substr(start + 2, end - start - 2);
         const char *value = nullptr;
         std::string stem;
-        if (name == "PICTURE" || name == "STEM") {
-            if (picture && name == "STEM")
-                stem = picture_stem(picture);
-            value = !picture ? nullptr : name == "STEM" ? stem.c_str() : picture;
-        } else {
-            value = name.empty() ? nullptr : getenv(name.c_str());
+        if (name == "PICTURE") {
+            value = picture;
+        } else if (name == "STEM") {
+            if (picture)
+                value = (stem = picture_stem(picture)).c_str();
+        } else if (!name.empty()) {
+            value = getenv(name.c_str());
         }
         if (!value) {
             *why = (name.empty() ? std::string("${}") : name) + " is not set";

@@ -9,9 +9,9 @@
 //
 // Every change of pixels or of the DAC bumps `version` (and `dac_version`
 // for the DAC), so front ends repaint only what changed. Reads of pixels
-// and of the DAC bump `reads` (once per library call, not per pixel), so
-// that together with the file calls (dos.h) the headless script can tell a
-// program at work from one waiting for input (machine_activity, host.h). A whole palette written
+// and of the DAC bump `reads` (once per call), so that together with the
+// file calls (dos.h) the headless script can tell a program at work from
+// one waiting for input (machine_activity, host.h). A whole palette written
 // with `dac_write_all` changes between two presented frames: the program is
 // single-threaded and front ends present only from the poll hook.
 //

@@ -258,6 +258,7 @@ FILE *dos_fopen(const char *path, const char *mode)
 
 int dos_create(const char *path)
 {
+    dos_file_calls++;
     std::string real = disk_path(path);
     errno = 0;
     int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

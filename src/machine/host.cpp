@@ -28,7 +28,7 @@ void machine_poll()
     if (close_requested) {
         close_requested = 0;
         if (host.input)
-            host.input(HOST_CLOSE, 0, 0);
+            host.input(HOST_CLOSE, 0, 0, nullptr);
         if (close_handler) {
             in_handler = true;
             close_handler();
@@ -38,7 +38,7 @@ void machine_poll()
     if (break_requested) {
         break_requested = 0;
         if (host.input)
-            host.input(HOST_BREAK, 0, 0);
+            host.input(HOST_BREAK, 0, 0, nullptr);
         if (break_handler) {
             in_handler = true;
             break_handler();

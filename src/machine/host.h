@@ -16,6 +16,7 @@ enum HostInput {
     HOST_MOVE,     // a, b: the pointer's new screen pixel
     HOST_BUTTON,   // a: 0 left, 1 right; b: 1 down, 0 up
     HOST_KEY,      // a: the key code (keyboard.h)
+    HOST_DROP,     // file: the path of a file dropped onto the screen
     HOST_BREAK,    // a Ctrl-Break request acted on
     HOST_CLOSE,    // a close request acted on
 };
@@ -28,11 +29,11 @@ struct HostHooks {
     bool (*open_screen)() = nullptr;          // graphics mode begins: show it
     void (*close_screen)() = nullptr;         // back to text mode
     void (*tone)(int hz, int ms) = nullptr;   // the speaker
-    // A recorder's look at the input reaching the machine (a move, button
-    // or key from the front end; a break or close request as the poll acts
-    // on it). True holds a move, button or key back: the recorder hands it
-    // on later, with this hook cleared or answering false.
-    bool (*input)(HostInput what, int a, int b) = nullptr;
+    // A recorder's look at the input reaching the machine (a move, button,
+    // key or drop from the front end; a break or close request as the poll
+    // acts on it). True holds a move, button, key or drop back: the
+    // recorder hands it on later, with this hook answering false.
+    bool (*input)(HostInput what, int a, int b, const char *file) = nullptr;
     // The program seeds its random generator with `seed` (the clock's
     // seconds): yields the seed to use (a script's), or notes it (a recorder).
     uint32_t (*seed)(uint32_t seed) = nullptr;
