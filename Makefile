@@ -2,7 +2,7 @@
 # (as root; otherwise they print the apt-get line) and build.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick man-db desktop-file-utils
+            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
 BUILD := build
 TEST_BUILD := build-test
 JOBS ?= $(shell nproc)
@@ -14,7 +14,7 @@ DESTDIR ?=
 INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.desktop \
              share/icons/hicolor/scalable/apps/vesperix.svg
 
-.PHONY: run test build deps bench fuzz clean install uninstall
+.PHONY: run test build deps bench fuzz soak clean install uninstall
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -59,6 +59,16 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+
+# Seeded random sessions (menus, dialogs, paint tools, keys) of the sanitizer
+# build in low-memory configurations and failing temporary directories; as
+# root, a read-only and a full tmpfs are among them. Not part of `test`.
+SOAK_SESSIONS ?= 2000
+SOAK_JOBS ?= 2
+soak: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target vesperix
+	python3 tools/soak.py --binary $(TEST_BUILD)/vesperix --sessions $(SOAK_SESSIONS) -P $(SOAK_JOBS)
 
 # The image reader fuzz targets, everything built with clang and
 # instrumented; each runs FUZZ_SECONDS on a corpus seeded from the fixtures.

@@ -6,7 +6,7 @@
 // longest root winning. Selecting a drive changes to its root; select-disk
 // answers the logical drive count (highest mapped letter + 1).
 //
-// Files go through C streams. Hard failures (EIO, ENOSPC, EROFS and the
+// Files go through C streams. Hard failures (EIO, EROFS and the
 // like) are "critical errors": the program's handler runs, then the call
 // returns failed, as DOS does after the handler answers "fail".
 //
@@ -59,8 +59,11 @@ void dos_findclose(DosFind *f);
 // The critical-error handler runs at a hard I/O failure (at most once per
 // failing call; not re-entered while it runs).
 void dos_set_critical_handler(void (*handler)());
-// Installs SIGINT so that Ctrl-C requests a break (acted on at the next poll).
-void dos_install_break_signal();
+// Installs the signals: SIGINT (Ctrl-C) requests a break, SIGTERM and
+// SIGHUP (the terminal closed) request the end of the run as the window's
+// close button does, both acted on at the next poll; SIGXFSZ is ignored, so
+// that a write past a file-size limit fails as on a full disk.
+void dos_install_signals();
 
 // --- paths and environment
 // $VESPERIX_HOME when set, else the directory of the executable; for an
