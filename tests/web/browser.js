@@ -1,6 +1,6 @@
 // Test support for the page: a static server on 127.0.0.1, headless
-// Chromium driven through the DevTools protocol (Node's own WebSocket; run
-// node with --experimental-websocket on Node 20), and a PNG reader for its
+// Chromium driven through the DevTools protocol (over a small WebSocket
+// client of its own, so any Node will do), and a PNG reader for its
 // screenshots.
 //
 //   const server = await serve(dir, {'/extra.txt': 'text'});
@@ -13,6 +13,8 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const crypto = require('crypto');
+const net = require('net');
 const zlib = require('zlib');
 const { spawn } = require('child_process');
 
@@ -44,6 +46,55 @@ function serve(dir, extra = {}) {
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
+// A WebSocket client for text messages: connect(url, onMessage) resolves
+// to { send(text), close() }.
+function connect(url, onMessage) {
+    const { hostname, port, pathname } = new URL(url);
+    return new Promise((resolve, reject) => {
+        const socket = net.connect(Number(port), hostname);
+        let buffer = Buffer.alloc(0), open = false, parts = [];
+        socket.on('error', reject);
+        socket.on('connect', () => socket.write('GET ' + pathname + ' HTTP/1.1\r\nHost: ' + hostname + ':' + port +
+            '\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: ' +
+            crypto.randomBytes(16).toString('base64') + '\r\n\r\n'));
+        function frame(opcode, payload) {
+            const length = payload.length;
+            const head = length < 126 ? Buffer.from([0x80 | opcode, 0x80 | length])
+                : length < 65536 ? Buffer.from([0x80 | opcode, 0x80 | 126, length >> 8, length & 255])
+                : Buffer.concat([Buffer.from([0x80 | opcode, 0x80 | 127]), (b => { b.writeBigUInt64BE(BigInt(length)); return b; })(Buffer.alloc(8))]);
+            const mask = crypto.randomBytes(4);
+            const body = Buffer.from(payload);
+            for (let i = 0; i < body.length; i++) body[i] ^= mask[i & 3];
+            socket.write(Buffer.concat([head, mask, body]));
+        }
+        socket.on('data', chunk => {
+            buffer = Buffer.concat([buffer, chunk]);
+            if (!open) {
+                const end = buffer.indexOf('\r\n\r\n');
+                if (end < 0) return;
+                if (!/^HTTP\/1\.1 101/.test(buffer.toString('latin1', 0, end))) return reject(new Error('no WebSocket'));
+                buffer = buffer.subarray(end + 4);
+                open = true;
+                resolve({ send: text => frame(1, Buffer.from(text)), close: () => socket.destroy() });
+            }
+            for (;;) {
+                if (buffer.length < 2) return;
+                let length = buffer[1] & 127, at = 2;
+                if (length === 126) { if (buffer.length < 4) return; length = buffer.readUInt16BE(2); at = 4; }
+                else if (length === 127) { if (buffer.length < 10) return; length = Number(buffer.readBigUInt64BE(2)); at = 10; }
+                if (buffer.length < at + length) return;
+                const opcode = buffer[0] & 15, fin = buffer[0] & 128, payload = buffer.subarray(at, at + length);
+                buffer = buffer.subarray(at + length);
+                if (opcode === 9) frame(10, payload);
+                else if (opcode === 0 || opcode === 1) {
+                    parts.push(payload);
+                    if (fin) { onMessage(Buffer.concat(parts).toString('utf8')); parts = []; }
+                }
+            }
+        });
+    });
+}
+
 async function launch({ width = 1600, height = 1100 } = {}) {
     if (!fs.existsSync(CHROMIUM)) return null;
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesperix-chromium-'));
@@ -57,22 +108,20 @@ async function launch({ width = 1600, height = 1100 } = {}) {
     const portFile = path.join(profile, 'DevToolsActivePort');
     for (let i = 0; i < 300 && !fs.existsSync(portFile); i++) await sleep(50);
     const [port, wsPath] = fs.readFileSync(portFile, 'utf8').split('\n');
-    const socket = new WebSocket('ws://127.0.0.1:' + port + wsPath);
-    await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
     let nextId = 1;
     const pending = new Map();
     const listeners = [];
-    socket.onmessage = event => {
-        const message = JSON.parse(event.data);
+    const socket = await connect('ws://127.0.0.1:' + port + wsPath, data => {
+        const message = JSON.parse(data);
         if (message.id && pending.has(message.id)) {
             const { resolve, reject } = pending.get(message.id);
             pending.delete(message.id);
             if (message.error) reject(new Error(message.error.message));
             else resolve(message.result);
         } else if (message.method) {
-            for (const listener of listeners) listener(message);
+            for (const listener of listeners.slice()) listener(message);
         }
-    };
+    });
     function send(method, params = {}, sessionId) {
         const id = nextId++;
         socket.send(JSON.stringify({ id, method, params, sessionId }));
