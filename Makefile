@@ -3,7 +3,7 @@
 # builds the page in build-web/.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick chromium nodejs
+            xvfb xdotool imagemagick man-db desktop-file-utils chromium nodejs
 WEB_PACKAGES := emscripten dpkg-dev
 WEB_LIBRARIES := zlib libpng giflib
 BUILD := build
@@ -14,7 +14,13 @@ FUZZ_SECONDS ?= 600
 # Debian's emscripten finds its JavaScript tools here.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test build deps bench fuzz clean web web-deps
+# Installation: PREFIX (default /usr/local) and DESTDIR (for packaging).
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.desktop \
+             share/icons/hicolor/scalable/apps/vesperix.svg
+
+.PHONY: run test build deps bench fuzz clean install uninstall web web-deps
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -65,6 +71,20 @@ bench: deps build
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+# Builds the program in $(BUILD) (as a release build, unless that folder was
+# configured already) and copies it, its manual page, desktop entry and icon.
+install: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPERIX_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target vesperix
+	install -D -m 755 $(BUILD)/vesperix "$(DESTDIR)$(PREFIX)/bin/vesperix"
+	install -D -m 644 $(BUILD)/vesperix.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vesperix.1"
+	install -D -m 644 data/vesperix.desktop "$(DESTDIR)$(PREFIX)/share/applications/vesperix.desktop"
+	install -D -m 644 data/vesperix.svg "$(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/vesperix.svg"
+
+uninstall:
+	rm -f $(addprefix "$(DESTDIR)$(PREFIX)/,$(addsuffix ",$(INSTALLED)))
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \

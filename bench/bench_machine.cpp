@@ -132,7 +132,7 @@ int main()
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     HostHooks none;
     host = none;
-    if (window_install()) {
+    if (window_install(false)) {
         window_hooks = host;
         report("input poll, idle window hook, mouse fn 3", bench_polls(install_window, false), "ns", 1000);
         report("input poll, idle window hook, keyboard check", bench_polls(install_window, true), "ns",

@@ -1,6 +1,9 @@
 // vesperix: builds the emulated PC from the command line, picks the front
 // end (a window, or headless with a script) and runs the program on it.
 //
+// The picture named on the command line is handed to the program, which
+// opens it once started.
+//
 // Exit codes: those of the program, 2 for bad options or a bad script
 // (nothing started), 3 for a script that stalled.
 #include <cstdio>
@@ -9,6 +12,7 @@
 
 #include "app/startup.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
 #include "frontend/script.h"
@@ -38,6 +42,10 @@ int main(int argc, char **argv)
         fputs(options_usage, stdout);
         return 0;
     }
+    if (options.version) {
+        printf("vesperix %s\n", VESPERIX_VERSION);
+        return 0;
+    }
     Script script;
     if (!options.script.empty() && !load_script(options.script, &script, &error)) {
         fprintf(stderr, "%s\n", error.c_str());
@@ -54,7 +62,7 @@ int main(int argc, char **argv)
 
     if (options.headless) {
         headless_install(script, options.script.c_str());
-    } else if (!window_install()) {
+    } else if (!window_install(options.fullscreen)) {
         // Without a display there is no adapter to find: the program stops
         // with its own message, and this one follows it.
         if (display.vga_present) {
@@ -63,5 +71,5 @@ int main(int argc, char **argv)
         }
     }
     dos_install_break_signal();
-    return vesperix_main(argc, argv);
+    return vesperix_main(options.picture.c_str());
 }

@@ -22,12 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/mode_switch.h"
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "base/fatal.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "clipboard/clipboard.h"
 #include "enhance/effects.h"
 #include "enhance/filters.h"
@@ -43,6 +45,7 @@
 #include "imagefiles/picture_kinds.h"
 #include "imagefiles/prf.h"
 #include "machine/dos.h"
+#include "machine/dropped_files.h"
 #include "machine/graphics.h"
 #include "machine/mouse_driver.h"
 #include "paint/line_measure.h"
@@ -59,9 +62,41 @@
 // ===================================================================
 // 3. menu_loop
 
+void open_named_picture(const char *name)
+{
+    PictureKind kind = picture_kind_of(name);
+    if (kind == PICTURE_UNKNOWN) {
+        // The name alone, cut with a '~' where it would leave the window.
+        const char *slash = strrchr(name, '/');
+        const char *base = slash ? slash + 1 : name;
+        char shown[21];
+        snprintf(shown, sizeof shown, "%s", base);
+        if (strlen(base) > sizeof shown - 1)
+            shown[sizeof shown - 2] = '~';
+        info_window("Can not open", "this kind of file:", shown);
+        return;
+    }
+    load_picture(name, kind);
+}
+
+// A file dropped while the bar waits is opened as a bar item: the bar
+// makes way and comes back. True when one was.
+static bool open_dropped_picture()
+{
+    std::string name;
+    if (!machine_take_dropped_file(&name))
+        return false;
+    pointer_hide();
+    close_bar();
+    open_named_picture(name.c_str());
+    reopen_bar();
+    pointer_show();
+    return true;
+}
+
 // With n != 0 only draws the bar and yields n; with 0 also waits for a
 // title (its index) or a right click (-1); the space bar there runs paint
-// mode and draws the bar again.
+// mode and draws the bar again, and a dropped file is opened.
 int menu_bar(int n)
 {
     open_bar();
@@ -71,6 +106,8 @@ int menu_bar(int n)
     }
     int result;
     for (;;) {
+        if (open_dropped_picture())
+            continue;
         pointer_track();
         int left, lx, ly, right, rx, ry;
         mouse_buttons(0, &left, &lx, &ly);
@@ -102,12 +139,14 @@ int menu_bar(int n)
 static int run_title(int title);
 
 // The bar is on the screen and no pull-down is open: wait for a title,
-// the space bar (7) or a right click (-1).
+// the space bar (7) or a right click (-1). A dropped file is opened here.
 static int wait_on_bar()
 {
     pointer_show();
     flush_input();
     for (;;) {
+        if (open_dropped_picture())
+            continue;
         pointer_track();
         int left, lx, ly, right, rx, ry;
         mouse_buttons(0, &left, &lx, &ly);
@@ -633,9 +672,9 @@ static void print_closing_box()
         const char *line = lines[l];
         int length = (int)strlen(line);
         if (l == 5) {
-            // "Version 2.3" from the 32nd character of the line: the frame
+            // "Version ..." from the 32nd character of the line: the frame
             // and six spaces take the first seven.
-            line = "Version 2.3";
+            line = "Version " VESPERIX_VERSION;
             length = (int)strlen(line);
             memcpy(text + 24, line, (size_t)length);
         } else if (length > 0) {

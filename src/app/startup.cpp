@@ -2,10 +2,11 @@
 //
 // vesperix_main runs the start-up in its fixed order (directories, the two
 // handlers, the mouse check, VESPERIX.CFG, the drive table, graphics, fonts,
-// the Default palette, the pointer, the window table) and then alternates
-// for ever between the menu bar and the plain picture. Every message before
-// graphics goes to standard output and is flushed at once, so a terminal or
-// a test sees it even when the run ends right after.
+// the Default palette, the pointer, the window table), opens the picture
+// named on the command line, if any, and then alternates for ever between
+// the menu bar and the plain picture. Every message before graphics goes to
+// standard output and is flushed at once, so a terminal or a test sees it
+// even when the run ends right after.
 //
 // Ways out: the start-up stops (exit 1, screen left in text mode),
 // fatal_exit (exit 0), Ctrl-Break (exit 0) and quit_program (exit 0, in
@@ -26,11 +27,13 @@
 #include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/display.h"
+#include "machine/dropped_files.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/mouse_driver.h"
 #include "palette/colour_maps.h"
+#include "palette/dac.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
@@ -260,13 +263,30 @@ void start_pointer()
 
 // --- the plain view
 
+// A dropped file is opened over the picture alone as over the bar: in the
+// UI colours, the picture's own ones back afterwards.
+static void open_dropped_picture()
+{
+    std::string name;
+    if (!machine_take_dropped_file(&name))
+        return;
+    pointer_hide();
+    force_ui_colours();
+    open_named_picture(name.c_str());
+    restore_image_colours();
+    pointer_show();
+    flush_input();
+}
+
 // The picture alone: the pointer follows the mouse, a left click hides or
-// shows it, a right click or ESC brings the menu bar back.
+// shows it, a right click or ESC brings the menu bar back. A dropped file
+// is opened.
 static void plain_view()
 {
     pointer_show();
     flush_input();
     for (;;) {
+        open_dropped_picture();
         pointer_track();
         if (left_clicks()) {
             if (pointer_hidden == 0)
@@ -279,10 +299,8 @@ static void plain_view()
     }
 }
 
-int vesperix_main(int argc, char **argv)
+int vesperix_main(const char *picture)
 {
-    (void)argc;
-    (void)argv;
     find_program_directory();
     dos_set_critical_handler(critical_error_handler);
     machine_set_break_handler(break_handler);
@@ -317,6 +335,12 @@ int vesperix_main(int argc, char **argv)
     set_ui_text_style();
     measure_cells();
 
+    // The picture named on the command line opens as if chosen in the
+    // picker, before the menu bar first comes up.
+    if (picture && *picture) {
+        pointer_hide();
+        open_named_picture(picture);
+    }
     for (;;) {
         menu_loop();
         plain_view();

@@ -1,8 +1,9 @@
 // The program's entry and its start-up steps.
 #pragma once
 
-// The program's entry, called by the front end once the machine is set up.
-int vesperix_main(int argc, char **argv);
+// The program's entry, called by the front end once the machine is set up;
+// picture (null or empty: none) is opened once the start-up is done.
+int vesperix_main(const char *picture);
 // Quit -> "Yes": closing box, exit 0. Also what closing the window does.
 [[noreturn]] void quit_program();
 

@@ -7,6 +7,7 @@
 
 #include "frontend/frame.h"
 #include "machine/display.h"
+#include "machine/dropped_files.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -108,6 +109,9 @@ static void deliver_next_step()
     case SCRIPT_DUMP:
     case SCRIPT_PALETTE:
         write_screen_file(step);
+        break;
+    case SCRIPT_DROP:
+        machine_drop_file(step.file.c_str());
         break;
     case SCRIPT_BREAK:
         machine_request_break();

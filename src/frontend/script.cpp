@@ -133,6 +133,7 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
         {"shot", SCRIPT_SHOT, 1, 0, "shot FILE"},
         {"dump", SCRIPT_DUMP, 1, 0, "dump FILE"},
         {"palette", SCRIPT_PALETTE, 1, 0, "palette FILE"},
+        {"drop", SCRIPT_DROP, 1, 0, "drop FILE"},
         {"break", SCRIPT_BREAK, 0, 0, "break"},
         {"close", SCRIPT_CLOSE, 0, 0, "close"},
     };
@@ -204,6 +205,7 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
     case SCRIPT_SHOT:
     case SCRIPT_DUMP:
     case SCRIPT_PALETTE:
+    case SCRIPT_DROP:
         step.file = args[0];
         break;
     case SCRIPT_BREAK:

@@ -13,6 +13,8 @@
 //   type TEXT             the rest of the line, one key per character
 //   wait MS               let MS milliseconds pass on the program's clock
 //   shot FILE / dump FILE / palette FILE
+//   drop FILE             the file dropped onto the window (opened at the
+//                         plain picture or the menu bar)
 //   break / close
 // `type` becomes one key step per character, each with the line's number.
 #pragma once
@@ -22,7 +24,7 @@
 
 enum ScriptOp {
     SCRIPT_MOVE, SCRIPT_PRESS, SCRIPT_RELEASE, SCRIPT_CLICK, SCRIPT_KEY, SCRIPT_WAIT,
-    SCRIPT_SHOT, SCRIPT_DUMP, SCRIPT_PALETTE, SCRIPT_BREAK, SCRIPT_CLOSE,
+    SCRIPT_SHOT, SCRIPT_DUMP, SCRIPT_PALETTE, SCRIPT_DROP, SCRIPT_BREAK, SCRIPT_CLOSE,
 };
 
 struct ScriptStep {
@@ -32,7 +34,7 @@ struct ScriptStep {
     int button = 0;        // press, release, click: 0 left, 1 right
     int key = 0;           // key: the code read_key yields
     uint32_t ms = 0;       // wait
-    std::string file;      // shot, dump, palette
+    std::string file;      // shot, dump, palette, drop
 };
 
 struct Script {

@@ -10,6 +10,7 @@
 
 #include "frontend/frame.h"
 #include "machine/display.h"
+#include "machine/dropped_files.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -19,8 +20,10 @@ enum {
     FRAME_INTERVAL_MS = 14,    // about 70 frames a second
     AUDIO_RATE = 22050,
     IDLE_POLLS = 2000,         // polls between two pumps that mean "waiting"
-    IDLE_AFTER_MS = 250,       // quiet this long before resting
-    IDLE_WAIT_MS = 5,
+    IDLE_AFTER_MS = 100,       // quiet this long before resting
+    REST_WAIT_MS = 10,         // longest block in the event wait
+    REST_POLLS = 64,           // polls after a rest before the next look
+    REST_SPIN_US = 2000,       // ... which a waiting program makes sooner
 };
 
 static SDL_Window *window = nullptr;
@@ -35,16 +38,26 @@ static bool frame_dirty = true;        // exposed or resized: show again
 static long last_pump_ms = -1000;
 static long last_activity_ms = 0;      // an event or a screen change
 static uint32_t polls_since_pump = 0;
+static bool resting = false;           // blocking in the event wait
+static uint64_t rest_woke_us = 0;
 static long last_frame_ms = -1000;
 static uint32_t warp_serial_seen = 0;
 static SDL_AudioDeviceID audio_device = 0;
 static bool audio_failed = false;
+static bool start_full_screen = false;
 
 static long coarse_ms()
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+static uint64_t precise_us()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000u + (uint64_t)(ts.tv_nsec / 1000);
 }
 
 static uint64_t precise_ms()
@@ -89,8 +102,8 @@ static SDL_Rect fit_rect(int w, int h, int W, int H)
 static SDL_Rect screen_rect()
 {
     int W = 1, H = 1;
-    if (window)
-        SDL_GetWindowSize(window, &W, &H);
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &W, &H);
     return fit_rect(display.width > 0 ? display.width : 640, display.height > 0 ? display.height : 480,
                     W, H);
 }
@@ -125,7 +138,8 @@ static void present_frame()
     if (!renderer || display.mode == DISPLAY_TEXT_MODE || !display.pixels)
         return;
     if (!texture || texture_w != display.width || texture_h != display.height) {
-        bool resize = texture != nullptr;
+        // A new mode: only the screen inside the window changes; the window
+        // keeps the size and place the user gave it.
         if (texture)
             SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -134,12 +148,6 @@ static void present_frame()
             return;
         texture_w = display.width;
         texture_h = display.height;
-        // A mode switch: give the window the new screen's natural size.
-        if (resize && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
-            int W, H;
-            preferred_window_size(texture_w, texture_h, &W, &H);
-            SDL_SetWindowSize(window, W, H);
-        }
     }
     if (!table_valid || table_dac_version != display.dac_version) {
         frame_colour_table(display.dac, colour_table);
@@ -188,9 +196,21 @@ static int extended_key(SDL_Keycode sym)
     return 0;
 }
 
+static void toggle_full_screen()
+{
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    frame_dirty = true;
+}
+
 static void key_down(const SDL_KeyboardEvent &key)
 {
     SDL_Keycode sym = key.keysym.sym;
+    if ((key.keysym.mod & KMOD_ALT) && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+        if (window)
+            toggle_full_screen();
+        return;
+    }
     bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE || sym == SDLK_CANCEL)) {
         machine_request_break();
@@ -215,6 +235,10 @@ static void handle_event(const SDL_Event &e)
             machine_request_close();
         else
             frame_dirty = true;
+        break;
+    case SDL_DROPFILE:
+        machine_drop_file(e.drop.file);
+        SDL_free(e.drop.file);
         break;
     case SDL_KEYDOWN:
         key_down(e.key);
@@ -244,10 +268,12 @@ static void handle_event(const SDL_Event &e)
 }
 
 // Events, the program's pointer placement, and the frame when one is due.
-static void service_window(long now)
+// may_rest: the program has been polling as only a waiting program does;
+// once nothing has changed for a while, it blocks in the event wait here
+// (woken by any event) instead of spinning.
+static void service_window(long now, bool may_rest)
 {
     last_pump_ms = now;
-    bool spinning = polls_since_pump > IDLE_POLLS;
     polls_since_pump = 0;
     SDL_Event e;
     bool any = false;
@@ -257,13 +283,6 @@ static void service_window(long now)
     }
     if (any || display.version != shown_version)
         last_activity_ms = now;
-    // A program waiting for input polls millions of times a second; once
-    // nothing has happened for a while, let the processor rest until the
-    // next event (or a few milliseconds) instead of spinning.
-    else if (spinning && now - last_activity_ms >= IDLE_AFTER_MS && SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
-        handle_event(e);
-        last_activity_ms = now;
-    }
     int wx, wy;
     uint32_t serial;
     mouse_warp_target(&wx, &wy, &serial);
@@ -279,14 +298,39 @@ static void service_window(long now)
         last_frame_ms = now;
         present_frame();
     }
+    // Nothing to show and nothing new: no frame can be due before the
+    // next change, so the wait only bounds how late a clock-watching
+    // program looks at its clock again.
+    resting = may_rest && !frame_dirty && display.version == shown_version &&
+              now - last_activity_ms >= IDLE_AFTER_MS;
+    if (!resting)
+        return;
+    if (SDL_WaitEventTimeout(&e, REST_WAIT_MS)) {
+        handle_event(e);
+        resting = false;
+        last_activity_ms = coarse_ms();
+    }
+    last_pump_ms = coarse_ms();
+    rest_woke_us = precise_us();
 }
 
 static void window_poll()
 {
     polls_since_pump++;
+    if (resting) {
+        // A handful of polls straight after a rest: still waiting, rest
+        // again. Polls that came slowly are work being done: back to the
+        // ordinary pace.
+        long now = coarse_ms();
+        if (polls_since_pump < REST_POLLS && now - last_pump_ms < PUMP_INTERVAL_MS)
+            return;
+        bool waiting = polls_since_pump >= REST_POLLS && precise_us() - rest_woke_us < REST_SPIN_US;
+        service_window(now, waiting);
+        return;
+    }
     long now = coarse_ms();
     if (now - last_pump_ms >= PUMP_INTERVAL_MS)
-        service_window(now);
+        service_window(now, polls_since_pump > IDLE_POLLS);
 }
 
 static uint64_t start_ms = 0;
@@ -297,7 +341,7 @@ static void window_sleep_ms(uint32_t ms)
 {
     uint64_t end = precise_ms() + ms;
     for (;;) {
-        service_window(coarse_ms());
+        service_window(coarse_ms(), false);
         uint64_t now = precise_ms();
         if (now >= end)
             break;
@@ -308,27 +352,27 @@ static void window_sleep_ms(uint32_t ms)
 
 static long window_wall_seconds() { return (long)time(nullptr); }
 
+// The window is made once, for the first graphics mode; later modes are
+// scaled into it.
 static bool window_open_screen()
 {
-    if (window)
-        return true;
-    int W, H;
-    preferred_window_size(display.width, display.height, &W, &H);
-    window = SDL_CreateWindow("VESPERIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
-                              SDL_WINDOW_RESIZABLE);
-    if (!window)
-        return false;
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        return false;
+    if (!window) {
+        int W, H;
+        preferred_window_size(display.width, display.height, &W, &H);
+        window = SDL_CreateWindow("VESPERIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                                  SDL_WINDOW_RESIZABLE | (start_full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        if (!window)
+            return false;
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
     }
-    SDL_ShowCursor(SDL_DISABLE);
-    texture = nullptr;
-    texture_w = texture_h = 0;
     table_valid = false;
     frame_dirty = true;
     last_frame_ms = -1000;
@@ -336,20 +380,20 @@ static bool window_open_screen()
     return true;
 }
 
+// Text mode: between two graphics modes, or on the way out (the window
+// goes with the process). The window stays, black, so that the next mode
+// finds it where the user left it.
 static void window_close_screen()
 {
     if (texture)
         SDL_DestroyTexture(texture);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (window)
-        SDL_DestroyWindow(window);
     texture = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    SDL_ShowCursor(SDL_ENABLE);
-    // Let the window manager see it go before the program prints and ends.
-    SDL_PumpEvents();
+    texture_w = texture_h = 0;
+    if (renderer) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
 }
 
 static bool open_audio()
@@ -390,8 +434,9 @@ static void window_tone(int hz, int ms)
     window_sleep_ms((uint32_t)ms);
 }
 
-bool window_install()
+bool window_install(bool full_screen)
 {
+    start_full_screen = full_screen;
     // Ctrl+C in the terminal is the machine's Ctrl-Break, not a close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

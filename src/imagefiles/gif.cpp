@@ -16,6 +16,7 @@
 #include "imagefiles/gif.h"
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -25,6 +26,7 @@
 #include "imagefiles/cycle_files.h"
 #include "imagefiles/image_info.h"
 #include "imagefiles/placement.h"
+#include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "palette/dac.h"
@@ -190,8 +192,13 @@ int load_gif(const char *file_name)
 int save_gif(const char *file_name)
 {
     int error = 0;
-    GifFileType *gif = EGifOpenFileName(file_name, false, &error);
+    // The library would create the file private to the user; a saved
+    // picture gets the permissions every other saved file gets.
+    int fd = dos_create(file_name);
+    GifFileType *gif = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
     if (!gif) {
+        if (fd >= 0)
+            close(fd);
         info_window("ERROR Saving GIF", "File.", "");
         return 0;
     }

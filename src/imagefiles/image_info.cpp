@@ -39,7 +39,10 @@ static const Button info_template[10] = {
 
 void image_info_prepare(const char *file_name, int width, int height)
 {
-    snprintf(image_info.file_name, sizeof image_info.file_name, "%s", file_name);
+    // A path given from outside the picker (the command line, a dropped
+    // file) is shown as the picker would show that file: its name alone.
+    const char *slash = strrchr(file_name, '/');
+    snprintf(image_info.file_name, sizeof image_info.file_name, "%s", slash ? slash + 1 : file_name);
     image_info.width = (int16_t)width;
     image_info.height = (int16_t)height;
     placement.blend_mode = BLEND_CLEAR;

@@ -1,6 +1,11 @@
 // DOS services over Linux: drives, files, directory search, the
 // critical-error and Ctrl-Break interrupts, and the program's directory.
 //
+// The program's directory (where VESPERIX.CFG lives): $VESPERIX_HOME; else
+// the executable's directory, unless that is a "bin" directory (an
+// installed program), whose settings go to $XDG_CONFIG_HOME/vesperix, else
+// ~/.config/vesperix, made when missing.
+//
 // Drives. A: and B: are the floppies the equipment word announces and have
 // no directory unless VESPERIX_DRIVES gives them one; C: is "/"; more come
 // from VESPERIX_DRIVES ("D=/home/me,E=/media/usb"). Every root ends in '/'.
@@ -36,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -247,6 +253,16 @@ FILE *dos_fopen(const char *path, const char *mode)
     return f;
 }
 
+int dos_create(const char *path)
+{
+    std::string real = disk_path(path);
+    errno = 0;
+    int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        critical_error(errno);
+    return fd;
+}
+
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f)
 {
     errno = 0;
@@ -437,6 +453,25 @@ static std::string without_trailing_slash(std::string path)
     return path;
 }
 
+// The user's own settings directory for the program, made when missing;
+// empty when there is no home to put it in.
+static std::string user_settings_directory()
+{
+    std::string base;
+    const char *config = getenv("XDG_CONFIG_HOME");
+    const char *home = getenv("HOME");
+    if (config && config[0] == '/')
+        base = without_trailing_slash(config);
+    else if (home && home[0] == '/')
+        base = without_trailing_slash(home) + "/.config";
+    else
+        return "";
+    mkdir(base.c_str(), 0700);
+    std::string dir = base + "/vesperix";
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
 std::string dos_program_directory()
 {
     const char *home = getenv("VESPERIX_HOME");
@@ -453,5 +488,13 @@ std::string dos_program_directory()
     if (slash == exe)
         return "/";
     *slash = 0;
+    // An installed program lives in a "bin" directory that is not the
+    // user's to write in: its settings go to the user's own directory.
+    const char *last = strrchr(exe, '/');
+    if (strcmp(last ? last + 1 : exe, "bin") == 0) {
+        std::string own = user_settings_directory();
+        if (!own.empty())
+            return own;
+    }
     return exe;
 }

@@ -26,6 +26,10 @@ std::string dos_drive_root(int drive);
 
 // --- files
 FILE *dos_fopen(const char *path, const char *mode);
+// Creates (or empties) a file for a library that writes through a
+// descriptor, with the permissions any saved file gets (0666 less the
+// umask). Yields the descriptor, or -1.
+int dos_create(const char *path);
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f);
 size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f);
 int dos_fflush(FILE *f);
@@ -56,5 +60,8 @@ void dos_set_critical_handler(void (*handler)());
 void dos_install_break_signal();
 
 // --- paths and environment
-// $VESPERIX_HOME when set, else the directory of the executable.
+// $VESPERIX_HOME when set, else the directory of the executable; for an
+// installed program (one in a "bin" directory) the user's settings
+// directory, $XDG_CONFIG_HOME/vesperix or ~/.config/vesperix, made when
+// missing.
 std::string dos_program_directory();

@@ -375,3 +375,103 @@ TEST_F(WindowRun, LargeModeReachesTheLowerRightCorner)
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }
+
+// The program's processor time (user and system) in seconds.
+static double cpu_seconds(pid_t pid)
+{
+    std::string stat;
+    if (!read_file("/proc/" + std::to_string(pid) + "/stat", &stat))
+        return -1;
+    // Fields after the command's closing parenthesis; utime and stime are
+    // the 12th and 13th of them.
+    const char *p = strrchr(stat.c_str(), ')');
+    if (!p)
+        return -1;
+    unsigned long utime = 0, stime = 0;
+    if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// Waiting for input costs next to nothing: at the menu bar and in the
+// colour editor the program uses a small share of one core (the aim is far
+// lower; the bound leaves room for a busy machine), and a click still
+// reaches the screen at once.
+TEST_F(WindowRun, WaitingForInputLeavesTheProcessorAlone)
+{
+    start_program({});
+    ASSERT_TRUE(find_window());
+    auto share_over = [&](double seconds) {
+        move_pointer(600, 440);
+        sleep_ms(1000);
+        double c0 = cpu_seconds(program), t0 = seconds_now();
+        sleep_ms((int)(seconds * 1000));
+        double c1 = cpu_seconds(program), t1 = seconds_now();
+        return (c1 - c0) / (t1 - t0);
+    };
+    EXPECT_LT(share_over(5), 0.10) << "at the menu bar";
+
+    // Color -> Set Color: the colour editor covers the upper left.
+    move_pointer(280, 20);
+    x_command("xdotool click 1");
+    sleep_ms(500);
+    RgbImage before, screen;
+    ASSERT_TRUE(screenshot(&before));
+    move_pointer(252, 54);
+    x_command("xdotool click 1");
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
+        long changed = 0;
+        for (int y = 60; y < 250; y++)
+            for (int x = 0; x < 400; x++)
+                changed += memcmp(s.at(win_x + x, win_y + y), before.at(win_x + x, win_y + y), 3) != 0;
+        return changed > 10000;
+    }, &screen)) << "the colour editor did not open";
+    EXPECT_LT(share_over(5), 0.10) << "in the colour editor";
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
+
+// A mode switch changes the screen inside the window, never the window:
+// moved and resized by the user first, it keeps its place, its size and
+// its identity, and the 1024x768 screen is scaled into it.
+TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
+{
+    start_program({});
+    ASSERT_TRUE(find_window());
+    unsigned long first = window_id;
+    std::string id = std::to_string(window_id);
+    x_command("xdotool windowsize " + id + " 800 600 windowmove " + id + " 100 80");
+    sleep_ms(500);
+    ASSERT_TRUE(find_window());
+    ASSERT_EQ(win_w, 800);
+    ASSERT_EQ(win_h, 600);
+    // The 640x480 screen sits in the middle, its bar reaching x 719.
+    RgbImage screen;
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 700, win_y + 60 + 12); }, &screen))
+        << "the 640x480 screen is not in the middle of the window";
+
+    // Mode -> 1024x768, clicked at the 640x480 screen's places.
+    move_pointer(80 + 500, 60 + 20);
+    x_command("xdotool click 1");
+    sleep_ms(500);
+    move_pointer(80 + 476, 60 + 118);
+    x_command("xdotool click 1");
+    // Scaled to 800x600, the bar of the 1024x768 screen ends at x 500: the
+    // upper right of the window goes dark.
+    auto upper_right_dark = [&](const RgbImage &s) {
+        for (int y = 0; y < 150; y++)
+            for (int x = 520; x < 800; x++)
+                if (s.at(win_x + x, win_y + y)[0] || s.at(win_x + x, win_y + y)[1] || s.at(win_x + x, win_y + y)[2])
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(screen_until(upper_right_dark, &screen)) << "the mode did not change";
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(window_id, first) << "a new window was made";
+    EXPECT_EQ(win_x, 100);
+    EXPECT_EQ(win_y, 80);
+    EXPECT_EQ(win_w, 800);
+    EXPECT_EQ(win_h, 600);
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
