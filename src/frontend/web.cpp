@@ -174,8 +174,9 @@ static void script_poll()
     }
 }
 
-bool window_install()
+bool window_install(bool full_screen)
 {
+    (void)full_screen;   // the page decides the canvas's size
     if (!script_set) {
         install_page_hooks();
         return true;
