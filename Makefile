@@ -20,7 +20,7 @@ DESTDIR ?=
 INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.desktop \
              share/icons/hicolor/scalable/apps/vesperix.svg
 
-.PHONY: run test build deps bench fuzz clean install uninstall web web-deps
+.PHONY: run test build deps bench fuzz clean install uninstall web web-deps bench-web
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -45,6 +45,11 @@ web: web-deps
 	  -DWEB_LIBS=$(CURDIR)/$(WEB)/libs -DWEB_OUT=$(CURDIR)/$(WEB) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB)/obj -j $(JOBS)
 	@echo "The page is in $(WEB)/: serve that folder with any static server."
+
+# The page's load time, size, idle share and Sharpen against the native binary.
+bench-web: web build
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB)/obj -j $(JOBS) --target bench_store_filters
+	node bench/web_page.js $(WEB) $(BUILD)/bench_store_filters
 
 # emscripten, and apt's source lines (a copy of its Debian lines) for
 # `apt-get source`.

@@ -21,7 +21,7 @@
 static const double yield_interval_ms = 16;
 static const double frame_interval_ms = 14;   // about 70 frames a second
 static const double idle_after_ms = 250;
-static const int idle_rest_ms = 20;
+static const int idle_rest_ms = 50;
 enum { IDLE_POLLS = 200 };   // polls between two services that mean "waiting"
 
 // Page side (web/page.js): Module.vx* functions.

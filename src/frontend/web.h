@@ -7,7 +7,7 @@
 // Yielding: while the program works, the poll hook yields to the page
 // about every 16 ms of real time (a zero-delay task, so work goes on at
 // once). While it polls with nothing happening (no event, no screen change
-// for 250 ms) it rests up to 20 ms per poll; an event wakes it at once.
+// for 250 ms) it rests up to 50 ms per poll; an event wakes it at once.
 //
 // A script handed over by the page before the program starts runs with the
 // headless front end's hooks (virtual clock, same delivery rules), so it

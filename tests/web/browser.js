@@ -128,12 +128,14 @@ async function launch({ width = 1600, height = 1100 } = {}) {
         return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
     }
     return {
-        async open(url) {
+        // A new tab showing `url`; `init`: a script run in it before the page's own.
+        async open(url, init) {
             const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
             const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
             const page = makePage((method, params) => send(method, params, sessionId), listeners, sessionId);
             await page.send('Page.enable');
             await page.send('Runtime.enable');
+            if (init) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: init });
             await page.send('Page.navigate', { url });
             if (!await page.until('location.href === ' + JSON.stringify(url) + " && document.readyState === 'complete'", 20000))
                 throw new Error(url + ' did not load');
@@ -161,6 +163,7 @@ function makePage(send, listeners, sessionId) {
     return {
         send,
         console,
+        close: () => send('Page.close'),
         waitFor(method) {
             return new Promise(resolve => {
                 const listener = m => {
