@@ -207,7 +207,8 @@ var Module = (function () {
     }
 
     async function addFiles(files) {
-        for (const file of files) {
+        // A copy: the input's list empties when the input is reset.
+        for (const file of Array.from(files)) {
             const name = file.name.replace(/[\/\\]/g, '_');
             if (/\.txt$/i.test(name)) {
                 sessionStorage.setItem(SCRIPT_KEY, JSON.stringify([name, await file.text()]));

@@ -7,6 +7,11 @@
 //   node web_tests.js pointer BUILD_WEB NATIVE_BINARY   real pointer events
 //       on the canvas (and a key) open menus and run HalfTone; the
 //       screenshot shows what a headless run of the same clicks dumps
+//   node web_tests.js files BUILD_WEB NATIVE_BINARY   a picture and a
+//       VESPERIX.CFG given to "Add pictures" are there after a reload; a
+//       script opens the picture and saves it as GIF; the dump and the
+//       saved file are the native run's, the file is listed, and it is
+//       still there after another reload
 //
 // Exit code 77 (skipped) without Chromium or without the page in BUILD_WEB.
 'use strict';
@@ -28,10 +33,12 @@ function check(ok, message) {
     return ok;
 }
 
-// Runs `script` headless in a fresh directory; yields that directory.
-function runNative(script) {
+// Runs `script` headless in a fresh directory holding `files` (name ->
+// content); yields that directory.
+function runNative(script, files = {}) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vesperix-web-native-'));
     fs.writeFileSync(path.join(dir, 'script.txt'), script);
+    for (const [name, content] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), content);
     execFileSync(binary, ['--headless', '--script', 'script.txt'], {
         cwd: dir, stdio: 'ignore', timeout: 240000,
         env: { ...process.env, VESPERIX_HOME: dir, TMP: dir, TEMP: '', TMPDIR: '' },
@@ -93,6 +100,27 @@ function differing(dump, palette, pointer, rgbAt) {
     return count ? count + ' pixels differ;' + first : '';
 }
 
+// A file of the page's folder.
+async function pageFile(page, name) {
+    return Buffer.from(await page.evaluate(`(() => {
+        const d = Module.FS.readFile('/files/${name}');
+        let s = '';
+        for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        return btoa(s);
+    })()`), 'base64');
+}
+
+const listed = "Array.from(document.querySelectorAll('#files a')).map(a => a.textContent)";
+
+// Opens `url` in the tab and waits for the program's screen and, with a
+// script, for its end.
+async function start(page, url, script) {
+    await page.send('Page.navigate', { url });
+    return page.until("typeof Module === 'object' && typeof Module._web_script_running === 'function' && " +
+        "document.getElementById('screen').style.display === 'block'" +
+        (script ? ' && !Module._web_script_running()' : ''), 120000);
+}
+
 async function canvasPixels(page) {
     const [w, h, data] = await page.evaluate(`(() => {
         const c = document.getElementById('screen');
@@ -116,15 +144,9 @@ async function scripts(browser) {
         if (check(done, name + ': the script did not end on the page\n' + page.console.join('\n'))) {
             await settle(page);
             const dumps = outputs(script, 'dump'), palettes = outputs(script, 'palette');
-            for (const file of dumps.concat(palettes)) {
-                const web = Buffer.from(await page.evaluate(`(() => {
-                    const d = Module.FS.readFile('/files/${file}');
-                    let s = '';
-                    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-                    return btoa(s);
-                })()`), 'base64');
-                check(web.equals(fs.readFileSync(path.join(native, file))), name + ': ' + file + ' differs from the native one');
-            }
+            for (const file of dumps.concat(palettes))
+                check((await pageFile(page, file)).equals(fs.readFileSync(path.join(native, file))),
+                    name + ': ' + file + ' differs from the native one');
             const canvas = await canvasPixels(page);
             const pointer = await overlay(page);
             const diff = differing(fs.readFileSync(path.join(native, dumps[dumps.length - 1])),
@@ -179,6 +201,49 @@ async function pointer(browser) {
     fs.rmSync(native, { recursive: true, force: true });
 }
 
+// 640x480 from VESPERIX.CFG: File -> Open... -> Open GIF, the first file
+// after "." and "..", CONTINUE; then File -> Save... -> Save GIF as AGAIN.
+const OPEN_AND_SAVE = 'click 30 20\nclick 40 70\nclick 40 54\nclick 324 55\nclick 271 295\n' +
+    'click 5 300 right\nclick 5 300 right\nclick 5 300 right\ndump loaded.pgm\n' +
+    'click 5 300 right\nclick 30 20\nclick 40 54\nclick 40 54\ntype again\nkey ENTER\n' +
+    'click 5 300 right\nclick 5 300 right\nclick 5 300 right\n';
+
+async function files(browser) {
+    const given = fs.mkdtempSync(path.join(os.tmpdir(), 'vesperix-web-files-'));
+    const picture = fs.readFileSync(path.join(__dirname, '..', 'imagefiles', 'fixtures', 'seed_gradient.gif'));
+    fs.writeFileSync(path.join(given, 'picture.gif'), picture);
+    fs.writeFileSync(path.join(given, 'VESPERIX.CFG'), '4 0 2 0 0');
+    const native = runNative(OPEN_AND_SAVE, { 'picture.gif': picture, 'VESPERIX.CFG': '4 0 2 0 0' });
+    const saved = fs.readdirSync(native).find(n => /^again\.gif$/i.test(n));
+    check(saved, 'the native run saved no GIF: ' + fs.readdirSync(native));
+    const server = await serve(buildWeb, { '/test/open.txt': OPEN_AND_SAVE });
+    const page = await browser.open(server.url + '/index.html');
+    check(await page.until("document.getElementById('screen').style.display === 'block'", 30000), 'the screen did not show');
+
+    const { root } = await page.send('DOM.getDocument');
+    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#add' });
+    await page.send('DOM.setFileInputFiles', { nodeId, files: ['picture.gif', 'VESPERIX.CFG'].map(n => path.join(given, n)) });
+    check(await page.until(listed + ".join() === 'VESPERIX.CFG,picture.gif'", 10000),
+        'the added files are not listed: ' + await page.evaluate(listed));
+    // Stored once listed; a moment for IndexedDB to finish.
+    await sleep(500);
+
+    if (check(await start(page, server.url + '/index.html?script=/test/open.txt', true), 'the script did not end')) {
+        check((await pageFile(page, 'loaded.pgm')).equals(fs.readFileSync(path.join(native, 'loaded.pgm'))),
+            'the picture opened on the page differs from the native one');
+        check(saved && (await pageFile(page, saved)).equals(fs.readFileSync(path.join(native, saved))),
+            'the GIF saved on the page differs from the native one');
+        check(await page.until(listed + '.includes(' + JSON.stringify(saved) + ')', 5000), 'the saved GIF is not listed');
+        await sleep(500);
+        check(await start(page, server.url + '/index.html', false), 'the page did not start again');
+        const after = await page.evaluate(listed);
+        check(['VESPERIX.CFG', 'picture.gif', saved].every(n => after.includes(n)), 'lost at reload: ' + after);
+    }
+    server.close();
+    fs.rmSync(given, { recursive: true, force: true });
+    fs.rmSync(native, { recursive: true, force: true });
+}
+
 (async () => {
     if (!fs.existsSync(path.join(buildWeb || '', 'vesperix.wasm'))) {
         console.log('skipped: no page built in ' + buildWeb + ' (make web)');
@@ -190,7 +255,7 @@ async function pointer(browser) {
         process.exit(SKIP);
     }
     try {
-        await (mode === 'pointer' ? pointer : scripts)(browser);
+        await ({ scripts, pointer, files })[mode](browser);
     } finally {
         await browser.close();
     }
