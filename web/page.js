@@ -4,7 +4,8 @@
 //
 // Files: /files is the program's folder (its current directory and its
 // home, where VESPERIX.CFG lives) and is kept in IndexedDB. Pictures
-// dropped onto the page or chosen with "Add pictures" land there; every
+// dropped onto the page or chosen with "Add pictures" land there (a
+// dropped one is also opened, as in the window); every
 // second the folder is compared with what was last stored, and a change is
 // stored and listed beside the canvas (a click on a name downloads the
 // file). Spill and scratch files go to /tmp, in memory.
@@ -48,9 +49,10 @@ var Module = (function () {
         vxBeep: beep,
     };
 
+    // The program's messages, the last forty lines, runs of empty lines as one.
     function log(text) {
         const pane = document.getElementById('log');
-        pane.textContent = (pane.textContent + text + '\n').split('\n').slice(-40).join('\n');
+        pane.textContent = (pane.textContent + text + '\n').replace(/\n{3,}/g, '\n\n').split('\n').slice(-40).join('\n');
     }
 
     // --- the screen: whole-number scale when one fits, 320x200 and 640x400 at 4:3
@@ -206,7 +208,7 @@ var Module = (function () {
         setTimeout(() => URL.revokeObjectURL(url), 1000);
     }
 
-    async function addFiles(files) {
+    async function addFiles(files, open) {
         // A copy: the input's list empties when the input is reset.
         for (const file of Array.from(files)) {
             const name = file.name.replace(/[\/\\]/g, '_');
@@ -216,17 +218,21 @@ var Module = (function () {
                 return;
             }
             M.FS.writeFile(FILES + '/' + name, new Uint8Array(await file.arrayBuffer()));
+            if (open && running) {
+                M.ccall('web_drop_file', null, ['string'], [FILES + '/' + name]);
+                if (wake) wake();
+            }
         }
         watchFiles();
     }
 
-    document.getElementById('add').addEventListener('change', e => { addFiles(e.target.files); e.target.value = ''; });
+    document.getElementById('add').addEventListener('change', e => { addFiles(e.target.files, false); e.target.value = ''; });
     document.addEventListener('dragover', e => { e.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
     document.addEventListener('drop', e => {
         e.preventDefault();
         document.body.classList.remove('dragging');
-        addFiles(e.dataTransfer.files);
+        addFiles(e.dataTransfer.files, true);
     });
 
     // --- start and end
@@ -257,6 +263,11 @@ var Module = (function () {
         running = true;
         M.callMain([]);
     }
+
+    // The program's end unwinds through the page's callbacks as an exception.
+    const isExit = e => e && e.name === 'ExitStatus';
+    window.addEventListener('error', e => { if (isExit(e.error)) e.preventDefault(); });
+    window.addEventListener('unhandledrejection', e => { if (isExit(e.reason)) e.preventDefault(); });
 
     function ended(code) {
         running = false;

@@ -14,6 +14,7 @@
 #include "frontend/script.h"
 #include "frontend/sdl_window.h"
 #include "machine/display.h"
+#include "machine/dropped_files.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -235,6 +236,14 @@ EMSCRIPTEN_KEEPALIVE void web_key(int code)
         return;
     input_seen = true;
     kbd_host_key(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_drop_file(const char *path)
+{
+    if (script_running)
+        return;
+    input_seen = true;
+    machine_drop_file(path);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_break()

@@ -20,7 +20,10 @@
 //   web_set_script(text, name)  before main: 0 when it parses, else 1 and
 //                               the error printed
 //   web_mouse_move(x, y), web_mouse_button(button, down), web_key(code),
-//   web_break()                 events in screen pixels and key codes
+//   web_break(), web_drop_file(path)
+//                               events in screen pixels and key codes, and
+//                               a file dropped onto the page (opened as one
+//                               dropped onto the window)
 //   web_script_running()        1 while the script's steps last
 //   web_screen_version()        bumped on each pixel or palette change
 //   web_overlay(i)              pointer overlay: on, x, y, w, h for i 0..4

@@ -7,8 +7,10 @@
 //   node web_tests.js pointer BUILD_WEB NATIVE_BINARY   real pointer events
 //       on the canvas (and a key) open menus and run HalfTone; the
 //       screenshot shows what a headless run of the same clicks dumps
-//   node web_tests.js files BUILD_WEB NATIVE_BINARY   a picture and a
-//       VESPERIX.CFG given to "Add pictures" are there after a reload; a
+//   node web_tests.js files BUILD_WEB NATIVE_BINARY   a picture dropped
+//       onto the page is listed and opened as a headless `drop` opens it; a
+//       picture and a VESPERIX.CFG given to "Add pictures" are there after
+//       a reload; a
 //       script opens the picture and saves it as GIF; the dump and the
 //       saved file are the native run's, the file is listed, and it is
 //       still there after another reload
@@ -213,12 +215,30 @@ async function files(browser) {
     const picture = fs.readFileSync(path.join(__dirname, '..', 'imagefiles', 'fixtures', 'seed_gradient.gif'));
     fs.writeFileSync(path.join(given, 'picture.gif'), picture);
     fs.writeFileSync(path.join(given, 'VESPERIX.CFG'), '4 0 2 0 0');
+    fs.writeFileSync(path.join(given, 'dropped.gif'), picture);
     const native = runNative(OPEN_AND_SAVE, { 'picture.gif': picture, 'VESPERIX.CFG': '4 0 2 0 0' });
     const saved = fs.readdirSync(native).find(n => /^again\.gif$/i.test(n));
     check(saved, 'the native run saved no GIF: ' + fs.readdirSync(native));
     const server = await serve(buildWeb, { '/test/open.txt': OPEN_AND_SAVE });
     const page = await browser.open(server.url + '/index.html');
     check(await page.until("document.getElementById('screen').style.display === 'block'", 30000), 'the screen did not show');
+
+    // Dropped: stored, listed and opened (the image information window).
+    const dropNative = runNative('drop dropped.gif\nwait 100\ndump drop.pgm\npalette drop.pal\n', { 'dropped.gif': picture });
+    await settle(page);
+    const before = await page.evaluate('Module._web_screen_version()');
+    const data = { items: [], files: [path.join(given, 'dropped.gif')], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await page.send('Input.dispatchDragEvent', { type, x: 400, y: 300, data });
+    check(await page.until(listed + ".join() === 'dropped.gif'", 10000), 'the dropped file is not listed');
+    await page.until('Module._web_screen_version() !== ' + before, 10000);
+    await settle(page);
+    const canvas = await canvasPixels(page);
+    const diff = differing(fs.readFileSync(path.join(dropNative, 'drop.pgm')), fs.readFileSync(path.join(dropNative, 'drop.pal')),
+        await overlay(page), (x, y) => canvas.rgba.subarray((y * canvas.w + x) * 4, (y * canvas.w + x) * 4 + 3));
+    check(!diff, 'the dropped picture is not opened as headless `drop` opens it: ' + diff);
+    fs.rmSync(dropNative, { recursive: true, force: true });
+    await page.evaluate("Module.FS.unlink('/files/dropped.gif')");
 
     const { root } = await page.send('DOM.getDocument');
     const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#add' });
