@@ -3,7 +3,9 @@
 # builds the page in build-web/.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
             libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick man-db desktop-file-utils chromium nodejs
+            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
+# The page's tests; the page itself (make web) needs emscripten.
+PACKAGES += chromium nodejs
 WEB_PACKAGES := emscripten dpkg-dev
 WEB_LIBRARIES := zlib libpng giflib
 BUILD := build
@@ -20,7 +22,8 @@ DESTDIR ?=
 INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.desktop \
              share/icons/hicolor/scalable/apps/vesperix.svg
 
-.PHONY: run test build deps bench fuzz clean install uninstall web web-deps bench-web
+.PHONY: run test build deps bench fuzz soak clean install uninstall
+.PHONY: web web-deps bench-web
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -103,6 +106,16 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+
+# Seeded random sessions (menus, dialogs, paint tools, keys) of the sanitizer
+# build in low-memory configurations and failing temporary directories; as
+# root, a read-only and a full tmpfs are among them. Not part of `test`.
+SOAK_SESSIONS ?= 2000
+SOAK_JOBS ?= 2
+soak: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target vesperix
+	python3 tools/soak.py --binary $(TEST_BUILD)/vesperix --sessions $(SOAK_SESSIONS) -P $(SOAK_JOBS)
 
 # The image reader fuzz targets, everything built with clang and
 # instrumented; each runs FUZZ_SECONDS on a corpus seeded from the fixtures.

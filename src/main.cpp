@@ -5,12 +5,15 @@
 // opens it once started.
 //
 // Exit codes: those of the program, 2 for bad options or a bad script
-// (nothing started), 3 for a script that stalled.
+// (nothing started), 3 for a script that stalled. SIGTERM and SIGHUP end
+// the run as the window's close button does (exit 0); every way out
+// deletes the temporary files this run made.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/startup.h"
+#include "base/fatal.h"
 #include "base/settings.h"
 #include "base/version.h"
 #include "frontend/headless.h"
@@ -70,6 +73,10 @@ int main(int argc, char **argv)
             atexit(suggest_headless);
         }
     }
-    dos_install_break_signal();
+    // Whatever ends the run (the script's stall stop, a start-up stop, any
+    // other exit) takes this run's temporary files with it; the program's
+    // own stops delete them before they print, this is the net under them.
+    atexit(delete_temp_files);
+    dos_install_signals();
     return vesperix_main(options.picture.c_str());
 }

@@ -1,7 +1,8 @@
 // The menu bar, the pull-down menus, the menu loop and the whole menu tree.
 //
 // Index (the bar and pull_down themselves are in ui/menu_bar):
-//   3. menu_loop
+//   3. menu_loop, and pictures opened from outside the menus (a dropped
+//      file, the command line)
 //   4. the menu tree: one handler per title and per submenu
 //   5. quit_program and the closing box
 //
@@ -99,7 +100,9 @@ static bool open_dropped_picture()
 // mode and draws the bar again, and a dropped file is opened.
 int menu_bar(int n)
 {
-    open_bar();
+    // Without the bar there is nothing to choose from: as a right click.
+    if (!open_bar())
+        return n != 0 ? n : MENU_RIGHT;
     if (n != 0) {
         pointer_hide();
         return n;
@@ -120,10 +123,13 @@ int menu_bar(int n)
             }
         } else if (read_key() == ' ') {
             pointer_hide();
-            wclose();
+            close_bar();
             paint_mode();
             flush_input();
-            open_bar();
+            if (!open_bar()) {
+                result = MENU_RIGHT;
+                break;
+            }
             continue;
         }
         if (right) {

@@ -94,7 +94,10 @@ int set_preferences()
     int x1 = 84 << s, y1 = 10, x2 = 250 << s, y2 = 160 << s;
 
     pointer_hide();
-    big_save(x1, y1, x2, y2);
+    if (!big_save(x1, y1, x2, y2)) {
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(x1, y1, x2, y2);
     setcolor(255);
@@ -221,7 +224,10 @@ int about_box()
     int s = hires_shift;
     int x1 = 80 << s, y1 = 10, x2 = 250 << s, y2 = 160 << s;
     pointer_hide();
-    big_save(x1, y1, x2, y2);
+    if (!big_save(x1, y1, x2, y2)) {
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(x1, y1, x2, y2);
     setcolor(255);

@@ -265,7 +265,7 @@ void start_pointer()
 
 // A dropped file is opened over the picture alone as over the bar: in the
 // UI colours, the picture's own ones back afterwards.
-static void open_dropped_picture()
+static void open_dropped_over_picture()
 {
     std::string name;
     if (!machine_take_dropped_file(&name))
@@ -286,7 +286,7 @@ static void plain_view()
     pointer_show();
     flush_input();
     for (;;) {
-        open_dropped_picture();
+        open_dropped_over_picture();
         pointer_track();
         if (left_clicks()) {
             if (pointer_hidden == 0)

@@ -53,17 +53,29 @@ int copy_file(const char *destination, const char *source)
     }
     setvbuf(out, out_buffer, _IOFBF, COPY_PIECE);
     setvbuf(in, in_buffer, _IOFBF, COPY_PIECE);
+    bool failed = false;
     for (;;) {
         size_t got = dos_fread(piece, 1, COPY_PIECE, in);
-        if (got == 0)
+        if (got == 0) {
+            failed = ferror(in) != 0;
             break;
-        dos_fwrite(piece, 1, got, out);
+        }
+        if (dos_fwrite(piece, 1, got, out) != got) {
+            failed = true;
+            break;
+        }
     }
-    dos_fclose(out);
+    if (dos_fclose(out) != 0)
+        failed = true;
     dos_fclose(in);
     far_free(piece);
     far_free(in_buffer);
     far_free(out_buffer);
+    // A copy cut short (a full disk) is no copy: said, and reported as such.
+    if (failed) {
+        copy_error();
+        return 0;
+    }
     return 1;
 }
 

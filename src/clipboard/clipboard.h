@@ -37,8 +37,9 @@ int paste_rows(const char *file_name, int x1, int y1, int x2, int y2, int mode);
 extern int paste_bands_put;
 extern int paste_last_band_rows;
 
-// Copies a file in 32,000-byte pieces; 1 when both files opened, else 0.
-// The destination is not touched when the source cannot be opened.
+// Copies a file in 32,000-byte pieces; 1 when the whole file was copied,
+// else 0 after "A disk error" / "has occured." / "Drive may be full". The
+// destination is not touched when the source cannot be opened.
 int copy_file(const char *destination, const char *source);
 // Sets the clip rectangle from the first "DIMS:" trailer in the last 100
 // bytes of the file. 1, or 0 when the file cannot be opened.

@@ -21,6 +21,9 @@ int clip_open()
         clip_present = 1;
         clip_x1 = clip_y1 = clip_x2 = clip_y2 = 0;
         read_clip_dims(chosen);
+    } else {
+        // The spill file was being replaced: what it holds is no clip.
+        clip_present = 0;
     }
     return 1;
 }

@@ -19,7 +19,8 @@ int clip_view()
         return 0;
     }
     setwritemode(COPY_PUT);
-    big_save(0, 0, w, h);
+    if (!big_save(0, 0, w, h))
+        return 0;
     swap_in_region(clip_spill_name, 0, 0, w, h);
     flush_input();
     while (!right_clicks() && !left_clicks()) {

@@ -47,7 +47,8 @@ int adjust_clip()
     Button cancel = {0, 0, 0, 0, 14, 23, " CANCEL ", 0, 3};
 
     pointer_hide();
-    wopen(60, 50, 255, 122, 1, 1);
+    if (wopen(60, 50, 255, 122, 1, 1) < 0)
+        return 0;
     text_at(7, 11, "Adjust Clip Values");
     text_at(9, 13, "LOW      HIGH");
     for (int i = 0; i < 8; i++) {

@@ -149,9 +149,9 @@ static int run_effect(int kind)
     uint8_t *b = kind == RELIEF ? take_row_buffer() : nullptr;
     uint8_t *c = kind == RELIEF ? take_row_buffer() : nullptr;
     pointer_hide();
-    snapshot_screen();
+    int saved = snapshot_screen();
     flush_input();
-    switch (kind) {
+    switch (saved ? kind : -1) {
     case RELIEF: relief_pass(a, b, c); break;
     case REVERSE: invert_pass(a, -1); break;
     case SOLARIZE: invert_pass(a, 128); break;
@@ -159,7 +159,7 @@ static int run_effect(int kind)
     case BENTLEY: bentley_pass(a); break;
     case OIL: oil_pass(a); break;
     }
-    if (!ask_accept_changes()) {
+    if (saved && !ask_accept_changes()) {
         pointer_hide();
         restore_screen_snapshot();
     }

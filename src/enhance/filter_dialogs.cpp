@@ -35,7 +35,8 @@ int filter_custom()
     int s = hires_shift;
 
     pointer_hide();
-    wopen(65, 50, 257, 125, 1, 1);
+    if (wopen(65, 50, 257, 125, 1, 1) < 0)
+        return 0;
     setcolor(255);
     rectangle(67 << s, 52 << s, 170 << s, 123 << s);
     setcolor(draw_colour);
@@ -96,7 +97,8 @@ int adjust_boost()
     float v = boost_factor;
 
     pointer_hide();
-    wopen(80, 53, 235, 117, 1, 1);
+    if (wopen(80, 53, 235, 117, 1, 1) < 0)
+        return 0;
     text_at(7, 11, "Adjust Boost Level");
     text_at(10, 13, "Boost:");
     for (Button &b : arrows) {

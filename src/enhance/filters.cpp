@@ -168,7 +168,12 @@ static int run_filter(int kind, const int16_t kernel[9])
     }
     int x1 = work_x1, y1 = work_y1, x2 = work_x2, y2 = work_y2;
     pointer_hide();
-    big_save(x1, y1, x2, y2);
+    if (!big_save(x1, y1, x2, y2)) {
+        if (tables)
+            far_free(tables);
+        pointer_show();
+        return 1;
+    }
     filter_pass(kind, tables, x1, y1, x2, y2);
     if (!ask_accept_changes()) {
         pointer_hide();

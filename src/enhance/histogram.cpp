@@ -92,7 +92,7 @@ static void write_bins(FILE *f, const uint32_t bins[256])
 
 static void save_bins(const uint32_t bins[256])
 {
-    char name[64];
+    char name[3 * 38 + 1];
     pointer_hide();
     if (prompt_text(name, "Filename to save to:", 38) == 2) {
         pointer_show();
@@ -177,7 +177,10 @@ int area_histogram()
     memset(bins, 0, sizeof bins);
     count_pixel_values(work_x1, work_y1, work_x2, work_y2, bins);
 
-    big_save(0, 0, 319 << s, 199 << s);
+    if (!big_save(0, 0, 319 << s, 199 << s)) {
+        pointer_show();
+        return 1;
+    }
     draw_chart(bins, base, text_row);
 
     pointer_show();

@@ -72,7 +72,10 @@ int contrast_stretch()
 {
     uint32_t bins[256];
     pointer_hide();
-    big_save(work_x1, work_y1, work_x2, work_y2);
+    if (!big_save(work_x1, work_y1, work_x2, work_y2)) {
+        pointer_show();
+        return 1;
+    }
     memset(bins, 0, sizeof bins);
     count_pixel_values(work_x1, work_y1, work_x2, work_y2, bins);
 
@@ -101,7 +104,10 @@ int contrast_stretch()
 int stretch(int v)
 {
     pointer_hide();
-    big_save(work_x1, work_y1, work_x2, work_y2);
+    if (!big_save(work_x1, work_y1, work_x2, work_y2)) {
+        pointer_show();
+        return 1;
+    }
     int hi = H_CLIP > 255 ? 255 : H_CLIP;
     int lo = L_CLIP;
     if (lo >= hi - 2) {

@@ -25,9 +25,10 @@ const char options_usage[] =
     "  --help             this text\n"
     "  --version          the version\n"
     "\n"
-    "Environment: VESPERIX_HOME (where VESPERIX.CFG lives), VESPERIX_DRIVES\n"
-    "(extra drive letters, e.g. D=/home/me,E=/media/usb), TEMP, TMP, TMPDIR\n"
-    "(temporary files).\n";
+    "Environment: VESPERIX_HOME (where VESPERIX.CFG lives; else beside the program,\n"
+    "or $XDG_CONFIG_HOME/vesperix once installed), VESPERIX_DRIVES (extra drive\n"
+    "letters, e.g. D=/home/me,E=/media/usb), TEMP, TMP, TMPDIR (temporary files).\n"
+    "See vesperix(1).\n";
 
 struct NumberOption {
     const char *name;

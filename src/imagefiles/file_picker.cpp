@@ -27,6 +27,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "storage/region_store.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 
@@ -40,18 +41,31 @@ int compare_names(const char *a, const char *b)
     return strncmp(a, b, strlen(a));
 }
 
-static int compare_entries(const void *a, const void *b)
+const char *entry_text(const PickEntry &e)
 {
-    return compare_names(((const PickEntry *)a)->text, ((const PickEntry *)b)->text);
+    const char *block = e.name ? (const char *)far_pointer(e.name) : nullptr;
+    return block ? block + 1 : nullptr;
 }
 
-static char *copy_text(const char *text, const char *failure)
+int entry_is_directory(const PickEntry &e)
 {
-    char *copy = (char *)far_alloc((uint32_t)strlen(text) + 1);
+    const char *block = e.name ? (const char *)far_pointer(e.name) : nullptr;
+    return block && block[0];
+}
+
+static int compare_entries(const void *a, const void *b)
+{
+    return compare_names(entry_text(*(const PickEntry *)a), entry_text(*(const PickEntry *)b));
+}
+
+static uint32_t copy_text(const char *text, int is_directory, const char *failure)
+{
+    char *copy = (char *)far_alloc((uint32_t)strlen(text) + 2);
     if (!copy)
         fatal_exit(failure);
-    strcpy(copy, text);
-    return copy;
+    copy[0] = (char)is_directory;
+    strcpy(copy + 1, text);
+    return far_address(copy);
 }
 
 int list_directory(PickEntry *list, const char *pattern)
@@ -64,8 +78,7 @@ int list_directory(PickEntry *list, const char *pattern)
                 continue;
             char text[300];
             snprintf(text, sizeof text, "%-9s<DIR>", find.name);
-            list[n].text = copy_text(text, out_of_memory_message);
-            list[n].is_directory = 1;
+            list[n].name = copy_text(text, 1, out_of_memory_message);
             n++;
         } while (n < PICK_MAX_DIRECTORIES && dos_findnext(&find) == 0);
         dos_findclose(&find);
@@ -76,51 +89,55 @@ int list_directory(PickEntry *list, const char *pattern)
         do {
             if (find.is_directory)
                 continue;
-            list[n].text = copy_text(find.name, "Out of memory dir picker");
-            list[n].is_directory = 0;
+            list[n].name = copy_text(find.name, 0, "Out of memory dir picker");
             n++;
         } while (n < PICK_MAX_ENTRIES && dos_findnext(&find) == 0);
         dos_findclose(&find);
     }
-    list[n].text = nullptr;
-    list[n].is_directory = 0;
+    list[n].name = 0;
     qsort(list + directories, n - directories, sizeof *list, compare_entries);
     return n;
 }
 
 void free_directory_list(PickEntry *list)
 {
-    for (int i = 0; list[i].text; i++) {
-        far_free(list[i].text);
-        list[i].text = nullptr;
+    for (int i = 0; list[i].name; i++) {
+        far_free(far_pointer(list[i].name));
+        list[i].name = 0;
     }
 }
 
 // The slot text: at most 14 characters, a '~' marking a cut name.
-static void slot_text(const PickEntry &e, char out[SLOT_TEXT + 1])
-{
-    if (e.is_directory) {
-        size_t name_len = strlen(e.text) - 5;   // without "<DIR>"
-        while (name_len > 9 && e.text[name_len - 1] == ' ')
-            name_len--;
-        if (name_len > 9)
-            snprintf(out, SLOT_TEXT + 1, "%.8s~<DIR>", e.text);
-        else
-            snprintf(out, SLOT_TEXT + 1, "%s", e.text);
-    } else if (strlen(e.text) > SLOT_TEXT) {
-        snprintf(out, SLOT_TEXT + 1, "%.13s~", e.text);
-    } else {
-        snprintf(out, SLOT_TEXT + 1, "%s", e.text);
-    }
-}
-
 // The directory's own name, from its entry text.
 static void directory_name(const PickEntry &e, char *out, size_t size)
 {
-    size_t len = strlen(e.text) - 5;
-    while (len > 0 && e.text[len - 1] == ' ')
+    const char *text = entry_text(e);
+    size_t len = strlen(text) - 5;
+    while (len > 0 && text[len - 1] == ' ')
         len--;
-    snprintf(out, size, "%.*s", (int)len, e.text);
+    snprintf(out, size, "%.*s", (int)len, text);
+}
+
+// Names are shown in the font's glyphs and cut by what is shown.
+static void slot_text(const PickEntry &entry, char out[SLOT_TEXT + 1])
+{
+    char text[600];
+    if (entry_is_directory(entry)) {
+        char name[300], shown[300];
+        directory_name(entry, name, sizeof name);
+        utf8_to_cp437(name, shown, (int)sizeof shown);
+        if (strlen(shown) > 9)
+            snprintf(out, SLOT_TEXT + 1, "%.8s~<DIR>", shown);
+        else
+            snprintf(out, SLOT_TEXT + 1, "%-9.9s<DIR>", shown);
+        return;
+    }
+    utf8_to_cp437(entry_text(entry), text, (int)sizeof text);
+    if (strlen(text) > SLOT_TEXT) {
+        snprintf(out, SLOT_TEXT + 1, "%.13s~", text);
+    } else {
+        snprintf(out, SLOT_TEXT + 1, "%.14s", text);
+    }
 }
 
 struct Picker {
@@ -135,7 +152,7 @@ static void show_page(Picker &p)
 {
     for (int slot = 0; slot < SLOT_COUNT; slot++)
         p.slot_entry[slot] = -1;
-    for (int slot = 0; slot < SHOWN_SLOTS && p.list[p.first].text; slot++) {
+    for (int slot = 0; slot < SHOWN_SLOTS && p.list[p.first].name; slot++) {
         char text[SLOT_TEXT + 1];
         slot_text(p.list[p.first], text);
         text_at(slot + 1, 15, text);
@@ -143,7 +160,7 @@ static void show_page(Picker &p)
         p.first++;
         p.last_slot = slot;
     }
-    p.page_down_offered = p.list[p.first].text != nullptr;
+    p.page_down_offered = p.list[p.first].name != 0;
     p.page_up_offered = p.pages_down != 0;
     if (p.page_down_offered) {
         button_draw(&p.controls[PAGE_DOWN]);
@@ -203,7 +220,12 @@ int pick_file(const char *pattern, char *destination)
     }
 
     pointer_hide();
-    big_save(110 << s, 0, 232 << s, 199 << s);
+    if (!big_save(110 << s, 0, 232 << s, 199 << s)) {
+        free_directory_list(p.list);
+        far_free(p.list);
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(110 << s, 0, 232 << s, 199 << s);
     setcolor(255);
@@ -247,7 +269,7 @@ int pick_file(const char *pattern, char *destination)
                 int e = p.slot_entry[i];
                 if (e < 0)
                     continue;
-                if (p.list[e].is_directory) {
+                if (entry_is_directory(p.list[e])) {
                     char name[300];
                     directory_name(p.list[e], name, sizeof name);
                     if (chdir(name) != 0)
@@ -259,12 +281,12 @@ int pick_file(const char *pattern, char *destination)
                 } else {
                     pointer_hide();
                     invert_rect(b->x1, b->y1, b->x2, b->y2);
-                    snprintf(destination, PICK_NAME_SIZE, "%s", p.list[e].text);
+                    snprintf(destination, PICK_NAME_SIZE, "%s", entry_text(p.list[e]));
                     close_picker(p);
                     return 1;
                 }
             } else if (i == PAGE_DOWN) {
-                if (!p.page_down_offered || !p.list[p.first].text || !button_press(b))
+                if (!p.page_down_offered || !p.list[p.first].name || !button_press(b))
                     continue;
                 p.pages_down++;
             } else {

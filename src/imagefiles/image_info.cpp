@@ -15,6 +15,7 @@
 #include "machine/graphics.h"
 #include "palette/dac.h"
 #include "storage/region_store.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 
@@ -61,8 +62,8 @@ static int shown_controls()
 // at the end, so the text stays inside the saved rectangle.
 static void show_name(int row)
 {
-    char text[20];
-    const char *name = image_info.file_name;
+    char text[20], name[300];
+    utf8_to_cp437(image_info.file_name, name, (int)sizeof name);
     int len = (int)strlen(name);
     if (len > 16) {
         memcpy(text, name, 15);
@@ -94,7 +95,10 @@ int image_info_window(int width, int height)
     int shown = shown_controls();
 
     pointer_hide();
-    big_save(92 << s, 10, 242 << s, 160 << s);
+    if (!big_save(92 << s, 10, 242 << s, 160 << s)) {
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(92 << s, 10, 242 << s, 160 << s);
     setcolor(255);

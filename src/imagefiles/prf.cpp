@@ -335,7 +335,8 @@ int adjust_prf_values(int16_t *width, int16_t *length, int largest_width, int la
     int w = *width, l = *length;
 
     pointer_hide();
-    wopen(60, 50, 255, 122, 1, 1);
+    if (wopen(60, 50, 255, 122, 1, 1) < 0)
+        return 0;
     text_at(7, 11, "Adjust PRF Values");
     text_at(9, 13, "Width    Length");
     for (Button &button : b)

@@ -19,11 +19,12 @@
 //
 // Files. C streams underneath. A name that does not exist as given but
 // exists with other letter case in its directory is taken to be that file,
-// as DOS names carry no case. Hard failures (I/O errors, a full or
-// read-only disk, a missing device) are critical errors: the program's
-// handler runs once for the failing call (never inside itself), then the
-// call returns failed. A missing file or a refused permission is an
-// ordinary failure and runs nothing. A stream whose failure was reported
+// as DOS names carry no case. Hard failures (I/O errors, read-only media, a
+// missing device) are critical errors: the program's handler runs once for
+// the failing call (never inside itself), then the call returns failed. A
+// missing file, a refused permission, and a full disk, a quota or a
+// file-size limit are ordinary failures and run nothing: the operation
+// says in its own words that the disk may be full. A stream whose failure was reported
 // does not report again when it is closed.
 //
 // Search. find-first reads the current directory once, keeps what matches
@@ -150,8 +151,8 @@ std::string dos_drive_root(int drive)
 static bool hard_failure(int error)
 {
     switch (error) {
-    case EIO: case ENOSPC: case EROFS: case EDQUOT: case ENXIO: case ENODEV:
-    case EFBIG: case ENOMEDIUM: case EMEDIUMTYPE: case ESTALE: case EREMOTEIO:
+    case EIO: case EROFS: case ENXIO: case ENODEV:
+    case ENOMEDIUM: case EMEDIUMTYPE: case ESTALE: case EREMOTEIO:
     case ETXTBSY:
         return true;
     default:
@@ -430,18 +431,29 @@ void dos_findclose(DosFind *f)
     f->state = nullptr;
 }
 
-// ---------------------------------------------------------------- Ctrl-Break
+// ---------------------------------------------------------------- signals
 
 static void on_sigint(int) { machine_request_break(); }
+static void on_end_signal(int) { machine_request_close(); }
 
-void dos_install_break_signal()
+static void handle_signal(int number, void (*handler)(int))
 {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = on_sigint;
+    sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
+    sigaction(number, &sa, nullptr);
+}
+
+void dos_install_signals()
+{
+    handle_signal(SIGINT, on_sigint);
+    handle_signal(SIGTERM, on_end_signal);
+    handle_signal(SIGHUP, on_end_signal);
+    // Past a file-size limit a write fails (EFBIG) and is reported like a
+    // full disk, instead of the signal killing the program mid-write.
+    handle_signal(SIGXFSZ, SIG_IGN);
 }
 
 // ---------------------------------------------------------------- paths

@@ -56,8 +56,11 @@ void dos_findclose(DosFind *f);
 // The critical-error handler runs at a hard I/O failure (at most once per
 // failing call; not re-entered while it runs).
 void dos_set_critical_handler(void (*handler)());
-// Installs SIGINT so that Ctrl-C requests a break (acted on at the next poll).
-void dos_install_break_signal();
+// Installs the signals: SIGINT (Ctrl-C) requests a break, SIGTERM and
+// SIGHUP (the terminal closed) request the end of the run as the window's
+// close button does, both acted on at the next poll; SIGXFSZ is ignored, so
+// that a write past a file-size limit fails as on a full disk.
+void dos_install_signals();
 
 // --- paths and environment
 // $VESPERIX_HOME when set, else the directory of the executable; for an

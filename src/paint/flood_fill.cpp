@@ -104,7 +104,10 @@ int flood_dialog()
     char heading[32];
 
     pointer_hide();
-    big_save(92 << s, 10, 242 << s, 124 << s);
+    if (!big_save(92 << s, 10, 242 << s, 124 << s)) {
+        pointer_show();
+        return 0;
+    }
     setfillstyle(SOLID_FILL, 0);
     bar(92 << s, 10, 242 << s, 124 << s);
     setcolor(255);

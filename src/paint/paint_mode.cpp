@@ -4,7 +4,10 @@
 // a press on a setting button changes the setting in place; a press on the
 // picture takes the colour under the pointer; a right press leaves. With
 // "UNDO BEFORE PAINT" on, the whole screen is kept in the paint store on
-// entry and the user may put it back on leaving.
+// entry and the user may put it back on leaving; when it cannot be kept
+// whole the user is told at entry and is not asked at the end. When the
+// picture under the tool box cannot be put aside, the tool box is not
+// drawn and paint mode ends.
 #include "paint/paint_mode.h"
 #include "paint/paint_settings.h"
 #include "base/settings.h"
@@ -19,9 +22,9 @@ void reset_ui_text()
     measure_cells();
 }
 
-static void save_tool_box_area()
+static int save_tool_box_area()
 {
-    big_save(0, 0, tool_box_right(), tool_box_bottom());
+    return big_save(0, 0, tool_box_right(), tool_box_bottom());
 }
 
 static void remove_tool_box()
@@ -131,7 +134,8 @@ static int hit(const ToolRect &r, int x, int y)
     return r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2;
 }
 
-static void press_on_tool_box(int x, int y)
+// 0 when the tool box could not come back after a tool: paint mode ends.
+static int press_on_tool_box(int x, int y)
 {
     for (int n = 0; n < TOOL_BUTTONS; n++) {
         if (!hit(tool_buttons[n], x, y))
@@ -144,7 +148,8 @@ static void press_on_tool_box(int x, int y)
         if (!setting) {
             pointer_hide();
             setwritemode(COPY_PUT);
-            save_tool_box_area();
+            if (!save_tool_box_area())
+                return 0;
             put_tool_box();
         }
         pointer_show();
@@ -154,34 +159,46 @@ static void press_on_tool_box(int x, int y)
         take_colour(x, y);
         pointer_show();
     }
+    return 1;
 }
 
 int paint_mode()
 {
     pointer_hide();
-    if (undo_before_paint)
-        paint_big_save(0, 0, max_x, max_y);
-    save_tool_box_area();
+    int undo = 0;
+    if (undo_before_paint) {
+        undo = paint_big_save(0, 0, max_x, max_y);
+        if (!undo)
+            info_window("Undo is not", "available: no room", "to save the screen");
+        pointer_hide();
+    }
+    if (!save_tool_box_area()) {
+        paint_big_free();
+        setcolor(draw_colour);
+        return 1;
+    }
     scale_tool_buttons();
     put_tool_box();
     int count, x, y;
     mouse_buttons(0, &count, &x, &y);
     mouse_buttons(1, &count, &x, &y);
     pointer_show();
-    for (;;) {
+    int tool_box_up = 1;
+    while (tool_box_up) {
         int right;
         pointer_track();
         mouse_buttons(0, &count, &x, &y);
         int rx, ry;
         mouse_buttons(1, &right, &rx, &ry);
         if (count)
-            press_on_tool_box(x, y);
+            tool_box_up = press_on_tool_box(x, y);
         if (right)
             break;
     }
     pointer_hide();
-    remove_tool_box();
-    if (undo_before_paint) {
+    if (tool_box_up)
+        remove_tool_box();
+    if (undo) {
         if (!ask_accept_changes()) {
             pointer_hide();
             paint_big_copy(0, 0);

@@ -162,8 +162,11 @@ int g_copy()
             backing = size ? far_alloc(size) : nullptr;
             if (!backing)
                 fatal_exit("Alloc error in g_copy");
-        } else {
-            big_save(x1, y1, x2, y2);
+        } else if (!big_save(x1, y1, x2, y2)) {
+            // Nothing to carry: the user may mark another rectangle.
+            setwritemode(COPY_PUT);
+            clear_presses();
+            continue;
         }
         confine_carried(w, h);
         int px = x1, py = y1;

@@ -68,8 +68,12 @@ static void draw_swatches()
 int style_picker()
 {
     pointer_hide();
-    wopen(0, 96, 204, 128, 1, 1);
-    wopen(0, 130, 120, 162, 1, 1);
+    if (wopen(0, 96, 204, 128, 1, 1) < 0)
+        return 0;
+    if (wopen(0, 130, 120, 162, 1, 1) < 0) {
+        wclose();
+        return 0;
+    }
     pointer_hide();
     draw_swatches();
     fill_mark(255);

@@ -236,16 +236,15 @@ static void pick_loop(int16_t *setting, int first, int width, int height)
 
 // Opens a picker's window (right edge x2 in the larger modes) with its five
 // boxes and the tick in box `current`; the picker's cell size comes back.
-static void open_picker(int x2, int current, int *width, int *height)
+// 0 when the window cannot open.
+static int open_picker(int x2, int current, int *width, int *height)
 {
     pointer_hide();
+    if ((hires_shift ? wopen(0, 0, x2, 100, 1, 1) : wopen(0, 0, 160, 195, 1, 1)) < 0)
+        return 0;
     big_cells();
     *width = cell_width;
     *height = cell_height;
-    if (hires_shift)
-        wopen(0, 0, x2, 100, 1, 1);
-    else
-        wopen(0, 0, 160, 195, 1, 1);
     setcolor(255);
     for (int k = 0; k < 5; k++) {
         PickBox b = pick_box(k, *width, *height);
@@ -253,12 +252,14 @@ static void open_picker(int x2, int current, int *width, int *height)
     }
     PickBox tick = pick_box(current, *width, *height);
     draw_tick(tick.x1, tick.y1, tick.x2, tick.y2);
+    return 1;
 }
 
 int pick_font()
 {
     int width, height;
-    open_picker(100, text_font, &width, &height);
+    if (!open_picker(100, text_font, &width, &height))
+        return 0;
     for (int k = 0; k < 5; k++) {
         settextstyle(library_font(k), HORIZ_DIR, 3);
         text_at(k + 1, 1, "Font");
@@ -272,7 +273,8 @@ int pick_font()
 int pick_size()
 {
     int width, height;
-    open_picker(120, text_size - 1, &width, &height);
+    if (!open_picker(120, text_size - 1, &width, &height))
+        return 0;
     for (int k = 1; k <= 5; k++) {
         settextstyle(library_font(text_font), HORIZ_DIR, k);
         bool short_label = k == 5 || (text_font == 3 && k == 4);

@@ -304,8 +304,17 @@ static void hide_and_pick(Editor &e)
 {
     flush_input();
     pointer_hide();
-    wopen(0, 70, 203, 140, 0, 0);
-    wopen(0, 0, 203, 70, 0, 0);
+    // The editor is kept in two windows while the picture shows; without
+    // room for both it stays where it is.
+    if (wopen(0, 70, 203, 140, 0, 0) < 0) {
+        pointer_show();
+        return;
+    }
+    if (wopen(0, 0, 203, 70, 0, 0) < 0) {
+        wclose();
+        pointer_show();
+        return;
+    }
     big_copy(0, 0);
     pointer_show();
     while (!right_clicks()) {
@@ -352,7 +361,10 @@ int colour_editor(int whole)
     int below = e.whole ? 140 : 122;
 
     pointer_hide();
-    big_save(0, 0, sh(203), sh(below + (e.whole ? 1 : 0)));
+    if (!big_save(0, 0, sh(203), sh(below + (e.whole ? 1 : 0)))) {
+        pointer_show();
+        return 0;
+    }
     draw_editor(e);
     Button rotation[4] = {
         {0, 0, 0, 0, 17, 5, "<<", 0, 3},
@@ -361,11 +373,11 @@ int colour_editor(int whole)
         {0, 0, 0, 0, 17, 13, ">>", 0, 3},
     };
     static const int rotation_key[4] = {'<', ',', '.', '>'};
-    if (e.whole) {
-        wopen(18, 122, 108, 140, 1, 1);
+    // Without room for their window the rotation buttons are not offered.
+    int rotating = e.whole && wopen(18, 122, 108, 140, 1, 1) >= 0;
+    if (rotating)
         for (Button &b : rotation)
             button_show(&b);
-    }
 
     restore_image_colours();
     e.entry = (Palette *)far_alloc(1024);
@@ -390,14 +402,14 @@ int colour_editor(int whole)
         int count, x, y;
         mouse_buttons(0, &count, &x, &y);
         int key = read_key();
-        if (e.whole && (key == ',' || key == '.'))
+        if (rotating && (key == ',' || key == '.'))
             rotate(e, key == ',' ? 1 : 0, 0);
-        else if (e.whole && (key == '<' || key == '>'))
+        else if (rotating && (key == '<' || key == '>'))
             rotate(e, key == '<' ? 1 : 0, 1);
         if (!count)
             continue;
 
-        if (e.whole) {
+        if (rotating) {
             int hit = -1;
             for (int i = 0; i < 4; i++)
                 if (button_hit(&rotation[i], x, y))
@@ -460,7 +472,7 @@ int colour_editor(int whole)
     pointer_hide();
     far_free(e.work);
     far_free(e.entry);
-    if (e.whole)
+    if (rotating)
         wclose();
     big_copy(0, 0);
     big_free();

@@ -157,11 +157,15 @@ int col2grey()
     if (!undo)
         fatal_exit("Bad alloc in col2grey");
     Palette work;
+    pointer_hide();
+    if (!big_save(0, 0, max_x, max_y)) {
+        far_free(undo);
+        pointer_show();
+        return 1;
+    }
     restore_image_colours();
     read_dac_palette(work);
     memcpy(undo, &work, sizeof work);
-    pointer_hide();
-    big_save(0, 0, max_x, max_y);
 
     uint8_t grey[256], table[256];
     grey_levels(work, grey);
@@ -211,7 +215,10 @@ void halftone_screen()
 int halftone()
 {
     pointer_hide();
-    big_save(0, 0, max_x, max_y);
+    if (!big_save(0, 0, max_x, max_y)) {
+        pointer_show();
+        return 1;
+    }
     halftone_screen();
     if (!ask_accept_changes()) {
         pointer_hide();

@@ -153,10 +153,10 @@ int pick_colour_range(int16_t &low, int16_t &high, int lowest)
     int H = high + 1;
 
     pointer_hide();
-    if (r.s)
-        wopen(0, 0, 190, 50, 1, 1);
-    else
-        wopen(0, 0, 319, 50, 1, 1);
+    if ((r.s ? wopen(0, 0, 190, 50, 1, 1) : wopen(0, 0, 319, 50, 1, 1)) < 0) {
+        pointer_show();
+        return 0;
+    }
     draw_picker(r, L, H);
     int count, x, y;
     mouse_buttons(0, &count, &x, &y);

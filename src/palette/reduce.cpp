@@ -66,7 +66,10 @@ int ask_reduce_value()
     int v = reduce_value;
 
     pointer_hide();
-    wopen(80, 53, 235, 117, 1, 1);
+    if (wopen(80, 53, 235, 117, 1, 1) < 0) {
+        pointer_show();
+        return 0;
+    }
     text_at(7, 14, "Reduce Value");
     text_at(10, 14, "Reduce:");
     for (Button &b : arrows) {
@@ -125,11 +128,19 @@ int reduce_colours()
 
     flush_input();
     pointer_hide();
+    if (!big_save(0, 0, max_x, max_y)) {
+        far_free(undo);
+        far_free(q);
+        far_free(p);
+        far_free(row2);
+        far_free(row);
+        pointer_show();
+        return 1;
+    }
     restore_image_colours();
     read_dac_palette(*p);
     *q = *p;
     *undo = *p;
-    big_save(0, 0, max_x, max_y);
 
     uint8_t table[256];
     for (int v = 0; v < 256; v++)

@@ -30,6 +30,7 @@
 #include "machine/memory.h"
 #include "storage/swap_files.h"
 #include "storage/xmem.h"
+#include "ui/dialogs.h"
 
 static RegionStore general_store;
 static RegionStore paint_store;
@@ -128,19 +129,16 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
     int16_t los = (int16_t)(ey - sy + 1);
     int32_t kb = ((int32_t)wos * los + 4) / 1024;
 
+    // A small region the far heap cannot hold is cut into strips like a
+    // large one and goes to the other media, rather than ending the run.
     if (use_far_heap && kb >= 0 && kb < 63) {
         void *block = far_alloc(imagesize(sx, sy, ex, ey));
-        if (!block) {
-            char text[160];
-            snprintf(text, sizeof text,
-                     "bad alloc in big_save: %ld\nsx=%d,sy=%d,ex=%d,ey=%d,los=%d,wos=%d",
-                     (long)kb, sx, sy, ex, ey, los, wos);
-            fatal_exit(text);
+        if (block) {
+            getimage(sx, sy, ex, ey, block);
+            record_slot(st, sx, sy, ex, ey, los - 1, STORE_FAR, block);
+            st.width_less_one = (int16_t)(wos - 1);
+            return 1;
         }
-        getimage(sx, sy, ex, ey, block);
-        record_slot(st, sx, sy, ex, ey, los - 1, STORE_FAR, block);
-        st.width_less_one = (int16_t)(wos - 1);
-        return 1;
     }
 
     int16_t n = (int16_t)(kb / 62 + 2);
@@ -199,10 +197,10 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
         uint16_t size = (uint16_t)imagesize(sx, top, ex, first_bottom);
         st.xms_strip_size = size;
         uint32_t length = even_length(size);
+        // Without a bounce buffer XMS cannot be reached; the rows go to disk.
         void *bounce = far_alloc(length);
-        if (!bounce)
-            fatal_exit("Bad base alloc in XMS");
-        for (int i = 0; i < STORE_SLOTS && top <= ey && st.slot_count < memory_slots; i++) {
+        for (int i = 0; bounce && i < STORE_SLOTS && top <= ey && st.slot_count < memory_slots;
+             i++) {
             int bottom = top + r < ey ? top + r : ey;
             getimage(sx, top, ex, bottom, bounce);
             uint16_t handle = xms_alloc((uint16_t)(size / 1024 + 1));
@@ -215,12 +213,17 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
             record_slot(st, sx, top, ex, bottom, r, STORE_XMS, nullptr);
             top = bottom + 1;
         }
-        far_free(bounce);
+        if (bounce)
+            far_free(bounce);
     }
 
+    // A spill file cut short would draw back repeated rows: the region is
+    // either kept whole or not at all.
     if (top <= ey) {
-        make_spill_file(st);
-        swap_out_region(st.spill_name, sx, top, ex, ey);
+        if (!make_spill_file(st) || !swap_out_quietly(st.spill_name, sx, top, ex, ey)) {
+            store_free(st);
+            return 0;
+        }
         record_slot(st, sx, top, ex, ey, ey - top, STORE_DISK, nullptr);
     }
     st.width_less_one = (int16_t)(wos - 1);
@@ -274,7 +277,13 @@ static int store_copy(RegionStore &st, int x, int y)
     return 1;
 }
 
-int big_save(int sx, int sy, int ex, int ey) { return store_save(general_store, true, sx, sy, ex, ey); }
+int big_save(int sx, int sy, int ex, int ey)
+{
+    if (store_save(general_store, true, sx, sy, ex, ey))
+        return 1;
+    say_no_room_to_save();
+    return 0;
+}
 int big_copy(int x, int y) { return store_copy(general_store, x, y); }
 int big_free() { return store_free(general_store); }
 

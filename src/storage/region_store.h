@@ -9,6 +9,13 @@
 // into one spill file in temp_directory. The paint store never uses the far
 // heap and always cuts into strips. Saving into a store that still holds a
 // region frees that region first.
+//
+// A region is kept whole or not at all: when its rows cannot all be put
+// aside (no memory, and a spill file that cannot be made or written in
+// full), the save gives back what it took and yields 0, and the store is
+// empty. big_save then has already shown "Can not save the" / "screen: no
+// memory" / "or disk space"; paint_big_save shows nothing (its caller
+// says what the failure means). Callers that draw after a save must check.
 #pragma once
 #include <cstdint>
 

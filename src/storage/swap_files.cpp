@@ -10,6 +10,7 @@
 // the program.
 #include "storage/swap_files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -52,15 +53,20 @@ static void free_buffers(SwapBuffers *b)
     b->stream = nullptr;
 }
 
-static void take_buffers(SwapBuffers *b)
+// Yields 0 with nothing taken when a buffer is missing; a loud caller ends
+// the program then.
+static int take_buffers(SwapBuffers *b, bool loud)
 {
     b->row = (uint8_t *)far_alloc(ROW_BUFFER_BYTES);
     b->block = b->row ? (uint8_t *)far_alloc(BLOCK_BUFFER_BYTES) : nullptr;
     b->stream = b->block ? (char *)far_alloc(STREAM_BUFFER_BYTES) : nullptr;
     if (!b->stream) {
         free_buffers(b);
-        fatal_exit(out_of_memory_message);
+        if (loud)
+            fatal_exit(out_of_memory_message);
+        return 0;
     }
+    return 1;
 }
 
 static void disk_error()
@@ -74,14 +80,18 @@ static void put_u16(uint8_t *p, int value)
     p[1] = (uint8_t)((value >> 8) & 0xFF);
 }
 
-int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2)
+// Loud: every failure is shown in its window and only a file that cannot
+// be created yields 0. Quiet: nothing is shown and any failure yields 0.
+static int write_region(const char *file_name, int x1, int y1, int x2, int y2, bool loud)
 {
     SwapBuffers b;
-    take_buffers(&b);
+    if (!take_buffers(&b, loud))
+        return 0;
     FILE *f = dos_fopen(file_name, "wb");
     if (!f) {
         free_buffers(&b);
-        info_window("ERROR swaping", "File:", file_name);
+        if (loud)
+            info_window("ERROR swaping", "File:", file_name);
         return 0;
     }
     setvbuf(f, b.stream, _IOFBF, STREAM_BUFFER_USED);
@@ -92,22 +102,34 @@ int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2)
     for (int y = y1; y <= y2; y++) {
         getimage(x1, y, x2, y, b.row);
         if (dos_fwrite(b.row + 4, 1, w, f) != w && ferror(f)) {
-            disk_error();
             failed = true;
             break;
         }
     }
     if (!failed && dos_fflush(f) != 0 && ferror(f))
-        disk_error();
-    dos_fclose(f);
+        failed = true;
+    if (dos_fclose(f) != 0)
+        failed = true;
     free_buffers(&b);
-    return 1;
+    if (failed && loud)
+        disk_error();
+    return loud || !failed;
+}
+
+int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2)
+{
+    return write_region(file_name, x1, y1, x2, y2, true);
+}
+
+int swap_out_quietly(const char *file_name, int x1, int y1, int x2, int y2)
+{
+    return write_region(file_name, x1, y1, x2, y2, false);
 }
 
 int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
 {
     SwapBuffers b;
-    take_buffers(&b);
+    take_buffers(&b, true);
     swap_in_blocks_put = 0;
     swap_in_last_block_rows = 0;
     FILE *f = dos_fopen(file_name, "rb");
@@ -186,12 +208,16 @@ FILE *create_scratch_file(char *path, int size, const char *directory, const cha
             join_directory(path, size, directory, candidate);
         else
             snprintf(path, size, "%s", candidate);
+        // An exclusive create never follows a link: a link at the name,
+        // dangling or not, is a taken name like any file, and its target is
+        // never made.
+        errno = 0;
         FILE *f = dos_fopen(path, "w+bx");
         if (f) {
             temp_file_created(path);
             return f;
         }
-        if (!dos_file_exists(path))
+        if (errno != EEXIST)
             return nullptr;   // not taken, just not creatable: no use trying others
     }
     return nullptr;

@@ -3,6 +3,10 @@
 #include <cstdio>
 
 int swap_out_region(const char *file_name, int x1, int y1, int x2, int y2);
+// The same without any window: 1 only when every row reached the file
+// (created, written, flushed and closed); 0 on any failure, memory for the
+// buffers included. For callers that must not use a region cut short.
+int swap_out_quietly(const char *file_name, int x1, int y1, int x2, int y2);
 int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2);
 
 // Creates a scratch file named `name` in `directory` ("" for the current

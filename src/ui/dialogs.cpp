@@ -246,10 +246,40 @@ static void centred_lines(int first_row, const char *line1, const char *line2,
     }
 }
 
+// Entries 0 and 255 as they were before a message, so that a message
+// shown over the picture's own colours (a save, a clip) is readable and the
+// picture's colours come back after it.
+struct ShownColours {
+    int rgb[2][3];
+    bool forced;
+};
+
+static ShownColours ui_colours_on()
+{
+    ShownColours c;
+    read_dac_entry(0, &c.rgb[0][0], &c.rgb[0][1], &c.rgb[0][2]);
+    read_dac_entry(255, &c.rgb[1][0], &c.rgb[1][1], &c.rgb[1][2]);
+    c.forced = c.rgb[0][0] || c.rgb[0][1] || c.rgb[0][2] || c.rgb[1][0] != 63 ||
+               c.rgb[1][1] != 63 || c.rgb[1][2] != 63;
+    if (c.forced)
+        force_ui_colours();
+    return c;
+}
+
+static void ui_colours_back(const ShownColours &c)
+{
+    if (!c.forced)
+        return;
+    write_dac_entry(255, c.rgb[1][0], c.rgb[1][1], c.rgb[1][2]);
+    write_dac_entry(0, c.rgb[0][0], c.rgb[0][1], c.rgb[0][2]);
+}
+
 int info_window(const char *line1, const char *line2, const char *line3)
 {
     pointer_hide();
-    wopen(75, 59, 250, 116, 1, 1);
+    if (wopen_message(75, 59, 250, 116, 1, 1) < 0)
+        return 0;
+    ShownColours colours = ui_colours_on();
     flush_input();
     Button ok = {0, 0, 0, 0, 14, 21, "OK", 0, 3};
     button_show(&ok);
@@ -281,9 +311,15 @@ int info_window(const char *line1, const char *line2, const char *line3)
     }
     pointer_hide();
     wclose();
+    ui_colours_back(colours);
     pointer_show();
     flush_input();
     return 1;
+}
+
+int say_no_room_to_save()
+{
+    return info_window("Can not save the", "screen: no memory", "or disk space");
 }
 
 static void clear_right_presses()
@@ -296,7 +332,10 @@ int ask_yes_no(const char *line1, const char *line2, const char *line3)
 {
     pointer_hide();
     flush_input();
-    wopen(75, 60, 250, 125, 1, 1);
+    // Unasked, nothing is accepted: every caller can put back what it saved.
+    if (wopen_message(75, 60, 250, 125, 1, 1) < 0)
+        return 0;
+    ShownColours colours = ui_colours_on();
     Button buttons[3] = {
         {0, 0, 0, 0, 13, 17, "YES", 1, 3},
         {0, 0, 0, 0, 13, 24, "NO", 0, 3},
@@ -356,6 +395,7 @@ int ask_yes_no(const char *line1, const char *line2, const char *line3)
     }
     pointer_hide();
     wclose();
+    ui_colours_back(colours);
     pointer_show();
     return result;
 }

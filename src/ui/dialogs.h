@@ -36,8 +36,15 @@ void text_at(int row, int col, const char *text);
 void clear_cells(int row, int col, int n);
 void radio_mark(int x, int y);
 int invert_rect(int x1, int y1, int x2, int y2);
+// Both are shown in black and white whatever the picture's palette, and put
+// entries 0 and 255 back as they were. Their windows always open (a reserve
+// holds the background when the far heap cannot); should even that fail,
+// info_window yields 0 and ask_yes_no answers NO.
 int info_window(const char *line1, const char *line2, const char *line3);
 int ask_yes_no(const char *line1, const char *line2, const char *line3);
+// "Can not save the" / "screen: no memory" / "or disk space": a window or
+// a saved region could not put aside what lies beneath it.
+int say_no_room_to_save();
 // The usual question after a change: "Do you want to" / "accept the
 // changes" / "you made?"; 1 for YES.
 int ask_accept_changes();

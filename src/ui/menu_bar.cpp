@@ -65,11 +65,17 @@ void menu_bar_draw()
     setcolor(draw_colour);
 }
 
+// Whether the bar's window is open: without room for its background the
+// bar is not drawn and closing it closes nothing.
+static bool bar_open = false;
+
 // Step 1 of menu_bar: the bar's window, drawn and ready for input.
-void open_bar()
+int open_bar()
 {
     pointer_hide();
-    wopen(0, 0, 319, 17, 1, 1);
+    bar_open = wopen(0, 0, 319, 17, 1, 1) >= 0;
+    if (!bar_open)
+        return 0;
     setcolor(255);
     setwritemode(COPY_PUT);
     measure_cells();
@@ -80,6 +86,7 @@ void open_bar()
     mouse_buttons(1, &count, &x, &y);
     flush_input();
     pointer_show();
+    return 1;
 }
 
 int menu_bar_hit(int x, int y)
@@ -97,7 +104,9 @@ int menu_bar_hit(int x, int y)
 
 void close_bar()
 {
-    wclose();
+    if (bar_open)
+        wclose();
+    bar_open = false;
 }
 
 void reopen_bar()
@@ -128,7 +137,9 @@ int pull_down(const char *const *items, int column)
     int x = 8 * column;
 
     pointer_hide();
-    wopen(x, 17, x + w + 10, 8 * n + 26, 1, 1);
+    // No room for the menu: as if the user had backed out of it.
+    if (wopen(x, 17, x + w + 10, 8 * n + 26, 1, 1) < 0)
+        return MENU_RIGHT;
     for (int i = 0; i < n; i++) {
         item[i] = Button{0, 0, 0, 0, (int16_t)(4 + i), 0, placeholder, (int16_t)i, 4};
         button_layout(&item[i]);

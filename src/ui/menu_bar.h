@@ -17,7 +17,7 @@ extern int16_t bar_switch_enabled;
 extern int16_t escape_enabled;
 
 // Draws the bar in its own window (left open) and waits for nothing.
-void open_bar();
+int open_bar();   // 0 when the bar could not open (nothing drawn)
 void menu_bar_draw();
 int menu_bar_hit(int x, int y);
 // items: list of strings ended by an empty string (or null).

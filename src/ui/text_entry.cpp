@@ -2,7 +2,8 @@
 // the overwrite question and the save-name rule.
 //
 // `get_text` shows the typed characters over a line of dashes, accepts at
-// most maximum - 1 of them (any code 1..255 except Backspace, Enter, ESC),
+// most maximum - 1 of them (codes 32..126 and 128..255: control codes and
+// DEL are ignored, the rest of the line is kept),
 // takes Backspace or Left arrow to rub out, Enter or a left click to
 // confirm, ESC or a right click to abandon; it yields 1 for a confirmed
 // non-empty line and 2 otherwise. Typed keys are never thrown away by the
@@ -17,6 +18,7 @@
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
@@ -58,7 +60,7 @@ int get_text(char *destination, int maximum, const char *prompt)
                 slots[p] = 0;
                 p = p - 1 < 1 ? 1 : p - 1;
                 entry_cell(p + 1, "-");
-            } else if (key != KEY_ENTER && key != KEY_ESC) {
+            } else if (key >= 32 && key != 127) {
                 if (p + 1 <= maximum) {
                     slots[p] = (char)key;
                     p++;
@@ -83,9 +85,13 @@ int get_text(char *destination, int maximum, const char *prompt)
 int prompt_text(char *destination, const char *prompt, int maximum)
 {
     pointer_hide();
-    wopen(0, 150, 319, 199, 1, 1);
-    int result = get_text(destination, maximum, prompt);
+    if (wopen(0, 150, 319, 199, 1, 1) < 0)
+        return 2;
+    char typed[ENTRY_MAX + 1];
+    int result = get_text(typed, maximum, prompt);
     wclose();
+    // Typed in the font's code page; names on this system are UTF-8.
+    cp437_to_utf8(typed, destination, 3 * maximum + 1);
     return result;
 }
 

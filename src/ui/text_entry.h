@@ -2,6 +2,8 @@
 #pragma once
 
 int get_text(char *destination, int maximum, const char *prompt);
+// The typed line comes back as UTF-8: destination holds 3 * maximum + 1
+// bytes.
 int prompt_text(char *destination, const char *prompt, int maximum);
 int confirm_overwrite(const char *file_name);
 // Replaces everything from the first dot of the last path component by

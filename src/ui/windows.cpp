@@ -9,8 +9,13 @@
 // or deleted; another free name ("N_1.WND", ...) is taken instead. `wclose`
 // puts the pixels back and deletes the spill file it made. The table starts
 // with 15 entries and grows when windows nest deeper.
+//
+// A window whose background cannot be kept whole does not open: `wopen`
+// tells the user once and yields -1. Information windows and questions
+// fall back on a static reserve, so they open whatever the far heap holds.
 #include "ui/windows.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,7 @@
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "storage/swap_files.h"
+#include "ui/dialogs.h"
 #include "ui/pointer.h"
 
 enum { WINDOW_TABLE_START = 15, SPILL_NAME_TRIES = 1000 };
@@ -30,6 +36,13 @@ enum { WINDOW_TABLE_START = 15, SPILL_NAME_TRIES = 1000 };
 uint16_t window_count = 0;
 static WindowRecord *window_table = nullptr;
 static int window_capacity = 0;
+
+// The background of one message window (an information window or a
+// question, at most 351 x 131 pixels) when the far heap cannot hold it, so
+// that a failure can always be told and the question always asked.
+// Messages never nest, so one is enough.
+static uint8_t message_reserve[4 + 351 * 131];
+static bool reserve_in_use = false;
 
 static int grow_table(int entries)
 {
@@ -67,8 +80,7 @@ static void draw_frame(const WindowRecord *w)
 
 // Forms a spill name for level + 1 in the current directory and creates the
 // file exclusively, so no existing file is touched. On success the name is
-// in w->spill_name; when creation fails for another reason than an existing
-// file, that free name is left there for the swap routine to report.
+// in w->spill_name.
 static int create_spill_file(WindowRecord *w, int number)
 {
     char directory[128];
@@ -90,6 +102,8 @@ static int create_spill_file(WindowRecord *w, int number)
             length = snprintf(name, sizeof name, "%s%s%d_%d.WND", directory, separator, number, k);
         if (length < 0 || length >= (int)sizeof name)
             return 0;
+        // Exclusive: a link at the name (even a dangling one) is taken.
+        errno = 0;
         FILE *f = dos_fopen(name, "wbx");
         if (f) {
             dos_fclose(f);
@@ -97,24 +111,43 @@ static int create_spill_file(WindowRecord *w, int number)
             temp_file_created(name);
             return 1;
         }
-        if (!dos_file_exists(name)) {
-            strcpy(w->spill_name, name);
+        if (errno != EEXIST)
             return 0;
-        }
     }
     return 0;
 }
 
-int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
+// Keeps the covered pixels; 0 when they cannot be put aside whole (nothing
+// is kept then and nothing was drawn).
+static int keep_background(WindowRecord *w, int number, bool may_use_reserve)
+{
+    if (w->size != 0) {
+        w->saved = far_alloc(w->size);
+        if (!w->saved && may_use_reserve && !reserve_in_use && w->size <= sizeof message_reserve) {
+            w->saved = message_reserve;
+            reserve_in_use = true;
+        }
+        if (!w->saved)
+            return 0;
+        getimage(w->x1, w->y1, w->x2, w->y2, w->saved);
+        return 1;
+    }
+    if (!create_spill_file(w, number))
+        return 0;
+    if (!swap_out_quietly(w->spill_name, w->x1, w->y1, w->x2, w->y2)) {
+        remove_temp_file(w->spill_name);
+        w->spill_name[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+static int open_window(int x1, int y1, int x2, int y2, int frame, int fill, bool message)
 {
     int n = window_count;
     if (n >= window_capacity &&
         !grow_table(window_capacity ? window_capacity * 2 : WINDOW_TABLE_START))
         fatal_exit(out_of_memory_message);
-    setfillstyle(SOLID_FILL, 0);
-    // Filled in aside and stored at the end: a spill problem is reported in
-    // an information window, which opens a window of its own (above this
-    // one, so this entry counts as open meanwhile) and may grow the table.
     WindowRecord w;
     memset(&w, 0, sizeof w);
     w.x1 = (int16_t)(x1 << hires_shift);
@@ -124,29 +157,14 @@ int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
     w.frame = (int16_t)frame;
     w.fill = (int16_t)fill;
     w.size = imagesize(w.x1, w.y1, w.x2, w.y2);
-    if (w.size != 0) {
-        w.saved = far_alloc(w.size);
-        if (!w.saved) {
-            display_text_mode();
-            printf("Bad Alloc in wopen!\n");
-            printf("Tried to ALLOC: %ld bytes\n", (long)w.size);
-            fflush(stdout);
-            exit(1);
-        }
-        getimage(w.x1, w.y1, w.x2, w.y2, w.saved);
-    } else {
-        int created = create_spill_file(&w, n + 1);
-        // Not created: the swap routine tries the free name and reports why
-        // it cannot; a file it could not make is not ours to read back.
-        if (w.spill_name[0]) {
-            window_count++;
-            int swapped = swap_out_region(w.spill_name, w.x1, w.y1, w.x2, w.y2);
-            window_count--;
-            if (!swapped && !created)
-                w.spill_name[0] = 0;
-            setfillstyle(SOLID_FILL, 0);
-        }
+    if (!keep_background(&w, n + 1, message)) {
+        // A message window that cannot open says nothing: it would only
+        // try to open the same way again.
+        if (!message)
+            say_no_room_to_save();
+        return -1;
     }
+    setfillstyle(SOLID_FILL, 0);
     if (fill == 1)
         bar(w.x1, w.y1, w.x2, w.y2);
     draw_frame(&w);
@@ -154,6 +172,16 @@ int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
     window_table[n] = w;
     window_count++;
     return n;
+}
+
+int wopen(int x1, int y1, int x2, int y2, int frame, int fill)
+{
+    return open_window(x1, y1, x2, y2, frame, fill, false);
+}
+
+int wopen_message(int x1, int y1, int x2, int y2, int frame, int fill)
+{
+    return open_window(x1, y1, x2, y2, frame, fill, true);
 }
 
 static void put_back(const WindowRecord *w)
@@ -172,7 +200,9 @@ int wclose()
     // which may grow the table under this entry.
     WindowRecord w = window_table[window_count - 1];
     put_back(&w);
-    if (w.size != 0)
+    if (w.saved == message_reserve)
+        reserve_in_use = false;
+    else if (w.size != 0)
         far_free(w.saved);
     else if (w.spill_name[0])
         remove_temp_file(w.spill_name);

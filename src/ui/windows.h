@@ -16,7 +16,15 @@ struct WindowRecord {
 extern uint16_t window_count;
 
 int window_table_alloc();     // 0 on failure
+// The new window's level, or -1 when its background cannot be put aside
+// (no memory, no spill file): then "Can not save the" / "screen: no
+// memory" / "or disk space" has been shown, nothing else was drawn, and
+// the caller must not draw what the window would have held.
 int wopen(int x1, int y1, int x2, int y2, int frame, int fill);
+// The same for an information window or a question: when the far heap
+// cannot hold its background, a reserve kept for one message does; -1
+// without a word when even that fails.
+int wopen_message(int x1, int y1, int x2, int y2, int frame, int fill);
 int wclose();
 int wrestore();
 int wreframe();

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "base/version.h"
 #include "support/e2e.h"
 
 namespace {
@@ -160,10 +161,8 @@ TEST(PictureArgument, MissingFileAndOtherKindAreReportedThenTheEmptyScreen)
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         PgmImage message = dump_of(r, "info.pgm");
         ASSERT_TRUE(message_up(message));
-        if (c.like_the_picker)
-            EXPECT_TRUE(same_pgm(message, dump_of(reference, "info.pgm"), reference.dir + "/info.pgm"));
-        else
-            EXPECT_FALSE(same_pgm(message, dump_of(reference, "info.pgm"), reference.dir + "/info.pgm"));
+        bool same = same_pgm(message, dump_of(reference, "info.pgm"), reference.dir + "/info.pgm");
+        EXPECT_EQ(same, c.like_the_picker);
         EXPECT_TRUE(bar_up(dump_of(r, "bar.pgm"))) << "the menu bar follows";
         EXPECT_TRUE(all_zero(dump_of(r, "plain.pgm"))) << "the empty screen";
     }
@@ -176,26 +175,25 @@ TEST(PictureArgument, DroppedFileOpensAtThePlainPictureAndTheMenuBarOnly)
     PgmImage want = dump_of(reference, "plain.pgm");
     std::string want_palette = file_of(reference, "plain.pal");
 
+    const std::string drop = "drop pic.pcx\n";
     struct {
         const char *where;
-        std::string before;   // from the start to the drop
-        std::string after;    // from CONTINUE to the plain picture
+        std::string to_drop;   // from the start to the drop
+        std::string after;     // from CONTINUE to the plain picture
     } cases[] = {
-        {"plain picture", right, "click 271 295\n"},
-        {"menu bar", "", "click 271 295\n" + right},
-        // A pull-down keeps the drop until it closes and the bar waits again.
-        {"pull-down", "click 30 20\ndrop pic.pcx\nwait 100\ndump kept.pgm\n" + right, "click 271 295\n" + right},
+        {"plain picture", right + drop, "click 271 295\n"},
+        {"menu bar", drop, "click 271 295\n" + right},
+        // A pull-down keeps the drop, untouched, until it closes and the bar
+        // waits again.
+        {"pull-down", "click 30 20\nwait 100\ndump menu.pgm\n" + drop + "wait 100\ndump kept.pgm\n" + right,
+         "click 271 295\n" + right},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        std::string script = c.before;
-        if (script.find("drop") == std::string::npos)
-            script += "drop pic.pcx\n";
-        RunResult r = run({}, {{"pic.pcx", make_pcx()}}, script + info + c.after + plain);
+        RunResult r = run({}, {{"pic.pcx", make_pcx()}}, c.to_drop + info + c.after + plain);
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         if (std::string(c.where) == "pull-down") {
-            EXPECT_FALSE(same_pgm(dump_of(r, "kept.pgm"), dump_of(reference, "info.pgm"), reference.dir + "/info.pgm"))
-                << "no information window over the pull-down";
+            EXPECT_TRUE(same_pgm(dump_of(r, "kept.pgm"), dump_of(r, "menu.pgm"), r.dir + "/menu.pgm"));
         }
         EXPECT_TRUE(same_pgm(dump_of(r, "info.pgm"), dump_of(reference, "info.pgm"), reference.dir + "/info.pgm"));
         EXPECT_TRUE(same_pgm(dump_of(r, "plain.pgm"), want, reference.dir + "/plain.pgm"));
@@ -207,5 +205,5 @@ TEST(PictureArgument, VersionIsPrintedAndNothingStarts)
 {
     RunResult r = run({"--version"}, {}, "");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "vesperix 2.3\n");
+    EXPECT_EQ(r.out, "vesperix " VESPERIX_VERSION "\n");
 }

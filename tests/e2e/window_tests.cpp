@@ -51,6 +51,45 @@ static std::string shell(const std::string &command)
     return out;
 }
 
+// The few Xlib calls the tests make as a window manager or a file manager
+// would, loaded at run time: the tests are not linked against X.
+struct Xlib {
+    Display *(*open_display)(const char *);
+    Atom (*intern)(Display *, const char *, Bool);
+    Status (*send)(Display *, Window, Bool, long, XEvent *);
+    int (*flush)(Display *);
+    int (*pending)(Display *);
+    int (*next_event)(Display *, XEvent *);
+    Window (*root_of)(Display *);
+    Window (*create)(Display *, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long);
+    int (*own)(Display *, Atom, Window, Time);
+    int (*change)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
+    int (*close_display)(Display *);
+};
+
+// False when the library or one of the calls is missing.
+static bool load_xlib(Xlib *x)
+{
+    void *lib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib)
+        return false;
+    struct {
+        void **slot;
+        const char *name;
+    } calls[] = {
+        {(void **)&x->open_display, "XOpenDisplay"}, {(void **)&x->intern, "XInternAtom"},
+        {(void **)&x->send, "XSendEvent"},           {(void **)&x->flush, "XFlush"},
+        {(void **)&x->pending, "XPending"},          {(void **)&x->next_event, "XNextEvent"},
+        {(void **)&x->root_of, "XDefaultRootWindow"}, {(void **)&x->create, "XCreateSimpleWindow"},
+        {(void **)&x->own, "XSetSelectionOwner"},    {(void **)&x->change, "XChangeProperty"},
+        {(void **)&x->close_display, "XCloseDisplay"},
+    };
+    for (const auto &c : calls)
+        if (!(*c.slot = dlsym(lib, c.name)))
+            return false;
+    return true;
+}
+
 class WindowRun : public ::testing::Test {
   protected:
     void SetUp() override
@@ -65,6 +104,10 @@ class WindowRun : public ::testing::Test {
         if (program > 0) {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
+        }
+        if (window_manager > 0) {
+            kill(window_manager, SIGTERM);
+            waitpid(window_manager, nullptr, 0);
         }
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
@@ -204,31 +247,24 @@ class WindowRun : public ::testing::Test {
     }
 
     // Presses the window's close button as a window manager would: the
-    // WM_DELETE_WINDOW message. Xlib is loaded here only for this.
+    // WM_DELETE_WINDOW message.
     bool press_close_button()
     {
-        void *x11 = dlopen("libX11.so.6", RTLD_NOW);
-        if (!x11)
-            return false;
-        auto open_display = (Display * (*)(const char *)) dlsym(x11, "XOpenDisplay");
-        auto intern = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
-        auto send = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
-        auto flush = (int (*)(Display *))dlsym(x11, "XFlush");
-        auto close_display = (int (*)(Display *))dlsym(x11, "XCloseDisplay");
-        Display *d = open_display ? open_display(display_name.c_str()) : nullptr;
-        if (!d || !intern || !send || !flush || !close_display)
+        Xlib x;
+        Display *d = load_xlib(&x) ? x.open_display(display_name.c_str()) : nullptr;
+        if (!d)
             return false;
         XEvent e;
         memset(&e, 0, sizeof e);
         e.xclient.type = ClientMessage;
         e.xclient.window = (Window)window_id;
-        e.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
+        e.xclient.message_type = x.intern(d, "WM_PROTOCOLS", False);
         e.xclient.format = 32;
-        e.xclient.data.l[0] = (long)intern(d, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[0] = (long)x.intern(d, "WM_DELETE_WINDOW", False);
         e.xclient.data.l[1] = CurrentTime;
-        send(d, (Window)window_id, False, NoEventMask, &e);
-        flush(d);
-        close_display(d);
+        x.send(d, (Window)window_id, False, NoEventMask, &e);
+        x.flush(d);
+        x.close_display(d);
         return true;
     }
 
@@ -237,8 +273,32 @@ class WindowRun : public ::testing::Test {
         x_command("xdotool mousemove " + std::to_string(win_x + x) + " " + std::to_string(win_y + y));
     }
 
+    // Full screen is the window manager's to grant: openbox, on this
+    // display. False when it cannot run.
+    bool start_window_manager()
+    {
+        window_manager = fork();
+        if (window_manager == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("DISPLAY", display_name.c_str(), 1);
+            execlp("openbox", "openbox", (char *)nullptr);
+            _exit(127);
+        }
+        if (window_manager < 0)
+            return false;
+        // It is up once it has claimed the screen's window manager selection.
+        for (int i = 0; i < 100; i++) {
+            if (x_command("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+                return true;
+            sleep_ms(100);
+        }
+        return false;
+    }
+
     std::string dir, display_name;
-    pid_t xvfb = 0, program = 0;
+    pid_t xvfb = 0, program = 0, window_manager = 0;
     unsigned long window_id = 0;
     int win_x = 0, win_y = 0, win_w = 0, win_h = 0;
 };
@@ -472,6 +532,167 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
     EXPECT_EQ(win_y, 80);
     EXPECT_EQ(win_w, 800);
     EXPECT_EQ(win_h, 600);
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
+
+// SIGTERM or SIGHUP (the terminal closed) while the colour editor holds the
+// screen under it in a spill file: the program ends as by the close button,
+// exit code 0, and the directory (its TMP too) is left as it was.
+TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
+        ASSERT_TRUE(find_window());
+        move_pointer(280, 20);
+        x_command("xdotool click 1");
+        sleep_ms(500);
+        move_pointer(252, 54);
+        x_command("xdotool click 1");
+        bool spilled = false;
+        for (int i = 0; i < 100 && !spilled; i++) {
+            spilled = shell("LC_ALL=C ls " + dir).find("BIG") != std::string::npos;
+            sleep_ms(100);
+        }
+        ASSERT_TRUE(spilled) << "the colour editor did not put the screen under it on disk";
+        kill(program, sig);
+        EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
+        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\n");
+    }
+}
+
+// --fullscreen starts in desktop full screen; Alt+Enter leaves it for a
+// window of the screen's natural size and goes back.
+TEST_F(WindowRun, FullScreenFromTheCommandLineAndAltEnter)
+{
+    ASSERT_TRUE(start_window_manager()) << "openbox did not start";
+    start_program({"--fullscreen"});
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(win_w, 1280);
+    EXPECT_EQ(win_h, 1024);
+    std::string key = "xdotool key --window " + std::to_string(window_id) + " alt+Return";
+    struct {
+        int w, h;
+    } steps[] = {{640, 480}, {1280, 1024}};
+    for (const auto &step : steps) {
+        x_command(key);
+        bool reached = false;
+        for (int i = 0; i < 50 && !reached; i++) {
+            sleep_ms(100);
+            reached = find_window() && win_w == step.w && win_h == step.h;
+        }
+        EXPECT_TRUE(reached) << "Alt+Enter gave " << win_w << "x" << win_h << ", not " << step.w << "x" << step.h;
+    }
+    ASSERT_TRUE(press_close_button());
+    EXPECT_EQ(wait_for_exit(30), 0);
+}
+
+// Drops a file onto a window as a file manager does, by the drag-and-drop
+// protocol of X (version 5): enter with the "text/uri-list" type, a
+// position at (at_x, at_y) on the screen, the drop, then the file's URI
+// handed over when the window asks for the selection. False when the window
+// never took the drop.
+static bool drop_file_on(const std::string &display_name, unsigned long target, int at_x, int at_y,
+                         const std::string &path)
+{
+    Xlib x;
+    Display *d = load_xlib(&x) ? x.open_display(display_name.c_str()) : nullptr;
+    if (!d)
+        return false;
+    Window source = x.create(d, x.root_of(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = x.intern(d, "XdndSelection", False), uri_list = x.intern(d, "text/uri-list", False);
+    x.own(d, selection, source, CurrentTime);
+
+    auto message = [&](const char *type, long l1, long l2, long l3, long l4) {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = (Window)target;
+        e.xclient.message_type = x.intern(d, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)source;
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        x.send(d, (Window)target, False, NoEventMask, &e);
+        x.flush(d);
+    };
+    message("XdndEnter", 5L << 24, (long)uri_list, 0, 0);
+    message("XdndPosition", 0, ((long)at_x << 16) | at_y, CurrentTime, (long)x.intern(d, "XdndActionCopy", False));
+
+    // The window answers the position, then asks for the data after the
+    // drop and says when it is done.
+    bool dropped = false, finished = false;
+    std::string uri = "file://" + path + "\r\n";
+    double end = seconds_now() + 10;
+    while (!finished && seconds_now() < end) {
+        if (!x.pending(d)) {
+            sleep_ms(10);
+            continue;
+        }
+        XEvent e;
+        x.next_event(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == x.intern(d, "XdndStatus", False) && !dropped) {
+            dropped = true;
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        } else if (e.type == ClientMessage && e.xclient.message_type == x.intern(d, "XdndFinished", False)) {
+            finished = true;
+        } else if (e.type == SelectionRequest) {
+            XSelectionRequestEvent &r = e.xselectionrequest;
+            x.change(d, r.requestor, r.property, uri_list, 8, PropModeReplace,
+                     (const unsigned char *)uri.data(), (int)uri.size());
+            XEvent reply;
+            memset(&reply, 0, sizeof reply);
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.property = r.property;
+            reply.xselection.time = r.time;
+            x.send(d, r.requestor, False, NoEventMask, &reply);
+            x.flush(d);
+        }
+    }
+    x.close_display(d);
+    return finished;
+}
+
+// A file dropped onto the window while the menu bar waits opens as File ->
+// Open opens it: the information window, then the picture, as headless.
+TEST_F(WindowRun, DroppedFileOpensThePicture)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 200; x++)
+            pixels.push_back((uint8_t)((x * 3 + y * 7) % 254 + 1));
+    std::string pcx = test_pcx(200, 150, pixels);
+    RunResult ref = run_script("drop pic.pcx\nshot info.png\nclick 271 295\nshot picture.png\n", {},
+                               {{"VESPERIX.CFG", mode2_config}, {"pic.pcx", pcx}});
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    RgbImage info, picture;
+    ASSERT_TRUE(read_png_rgb(ref.dir + "/info.png", &info));
+    ASSERT_TRUE(read_png_rgb(ref.dir + "/picture.png", &picture));
+
+    write_file(dir + "/pic.pcx", pcx);
+    start_program({});
+    ASSERT_TRUE(find_window());
+    ASSERT_TRUE(drop_file_on(display_name, window_id, win_x + 100, win_y + 100, dir + "/pic.pcx"))
+        << "the window did not take the drop";
+    // The information window puts the pointer on its default button, and the
+    // host pointer follows: compare around wherever it is.
+    RgbImage screen;
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
+        std::string where = x_command("xdotool getmouselocation --shell");
+        const char *px = strstr(where.c_str(), "X="), *py = strstr(where.c_str(), "Y=");
+        return px && py && differences(s, win_x, win_y, info, atoi(px + 2) - win_x, atoi(py + 2) - win_y) == 0;
+    }, &screen)) << "no information window";
+    move_pointer(271, 295);
+    sleep_ms(300);
+    x_command("xdotool click 1");
+    EXPECT_TRUE(screen_until([&](const RgbImage &s) { return differences(s, win_x, win_y, picture, 271, 295) == 0; },
+                             &screen)) << "the picture did not come";
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
 }

@@ -271,19 +271,37 @@ TEST_F(ReplicateTest, AScratchFileThatCannotBeMadeChangesNothing)
     ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
-TEST_F(ReplicateTest, AnExistingFileOfTheScratchNameIsLeftAlone)
+// A file at the scratch name, or a link there (even one pointing nowhere),
+// is somebody else's: the next free name is used, the file keeps its
+// content and the link's target is never made.
+TEST_F(ReplicateTest, AnExistingFileOrLinkOfTheScratchNameIsLeftAlone)
 {
-    FILE *theirs = fopen("TEMPFIL$.$$$", "wb");
-    ASSERT_TRUE(theirs);
-    fputs("not ours", theirs);
-    fclose(theirs);
-    noise(7);
-    std::vector<uint8_t> before = screen_pixels();
-    EXPECT_EQ(replicate(2), 1);
-    pointer_hide();
-    EXPECT_EQ(px(display.width / 2 + 3, 5), at(before, 6, 5)) << "replicated all the same";
-    std::string content;
-    ASSERT_TRUE(read_file(dir + "/TEMPFIL$.$$$", &content));
-    EXPECT_EQ(content, "not ours");
-    EXPECT_FALSE(dos_file_exists("TEMPFIL$_1.$$$")) << "our own scratch file is gone";
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "dangling link" : "file");
+        if (link) {
+            ASSERT_EQ(symlink("nowhere/target", "TEMPFIL$.$$$"), 0);
+        } else {
+            FILE *theirs = fopen("TEMPFIL$.$$$", "wb");
+            ASSERT_TRUE(theirs);
+            fputs("not ours", theirs);
+            fclose(theirs);
+        }
+        noise(7);
+        std::vector<uint8_t> before = screen_pixels();
+        EXPECT_EQ(replicate(2), 1);
+        pointer_hide();
+        EXPECT_EQ(px(display.width / 2 + 3, 5), at(before, 6, 5)) << "replicated all the same";
+        std::string content;
+        if (link) {
+            char target[64] = {0};
+            EXPECT_GT(readlink("TEMPFIL$.$$$", target, sizeof target - 1), 0);
+            EXPECT_STREQ(target, "nowhere/target");
+            EXPECT_FALSE(dos_file_exists("nowhere"));
+        } else {
+            ASSERT_TRUE(read_file(dir + "/TEMPFIL$.$$$", &content));
+            EXPECT_EQ(content, "not ours");
+        }
+        EXPECT_FALSE(dos_file_exists("TEMPFIL$_1.$$$")) << "our own scratch file is gone";
+        ASSERT_EQ(unlink("TEMPFIL$.$$$"), 0);
+    }
 }

@@ -167,6 +167,16 @@ TEST_F(ScaleTest, LargeResultsGoThroughTheScratchFile)
     EXPECT_EQ(content, "not ours");
     EXPECT_FALSE(dos_file_exists((dir + "/TEMPFIL$_1.$$$").c_str()));
 
+    // So is a link there, even one that points nowhere: its target is
+    // never made.
+    ASSERT_EQ(unlink(scratch.c_str()), 0);
+    ASSERT_EQ(symlink("target", scratch.c_str()), 0);
+    again = samples(false, 0, 0, 199, 99, 100, 100, 499, 299);
+    EXPECT_TRUE(again == columns) << "scaled through the next free name";
+    EXPECT_FALSE(dos_file_exists((dir + "/target").c_str()));
+    EXPECT_FALSE(dos_file_exists((dir + "/TEMPFIL$_1.$$$").c_str()));
+    ASSERT_EQ(unlink(scratch.c_str()), 0);
+
     // A scratch file that cannot be made: the message, and nothing drawn.
     snprintf(temp_directory, sizeof temp_directory, "%s/missing", dir.c_str());
     paint_test_pattern();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "imagefiles/file_picker.h"
+#include "machine/display.h"
+#include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "support/e2e.h"
@@ -41,8 +43,8 @@ protected:
         int n = list_directory(list.data(), pattern);
         std::vector<std::string> names;
         for (int i = 0; i < n; i++)
-            names.push_back(list[i].text);
-        EXPECT_EQ(list[n].text, nullptr);
+            names.push_back(entry_text(list[i]));
+        EXPECT_EQ(entry_text(list[n]), nullptr);
         free_directory_list(list.data());
         return names;
     }
@@ -185,4 +187,28 @@ TEST_F(PickerTest, LongNamesAreReturnedWhole)
     char chosen[PICK_NAME_SIZE] = "";
     EXPECT_EQ(pick_file("*.GIF", chosen), 1);
     EXPECT_STREQ(chosen, name);
+}
+
+// A UTF-8 name is shown in the font's glyphs ("é" is 0x82 there) and
+// returned as it is on disk.
+TEST_F(PickerTest, Utf8NamesShownInTheFontAndReturnedAsTheyAre)
+{
+    const char *name = "caf\u00e9 \u20ac.pcx";
+    touch(name);
+    static std::vector<uint8_t> seen;
+    script_probe([] { seen = screen_pixels(); }, 20);
+    click_slot(2);
+    char chosen[PICK_NAME_SIZE] = "";
+    EXPECT_EQ(pick_file("*.pcx", chosen), 1);
+    EXPECT_STREQ(chosen, name);
+    // Slot 2 as text_at draws "caf\x82 ?.pcx" there, on black.
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, 0, max_x, max_y);
+    text_at(3, 15, "caf\x82 ?.pcx");
+    std::vector<uint8_t> expected = screen_pixels();
+    long wrong = 0;
+    for (int y = 3 * cell_height; y < 4 * cell_height; y++)
+        for (int x = 15 * cell_width; x < 27 * cell_width; x++)
+            wrong += (seen[y * display.width + x] == 255) != (expected[y * display.width + x] == 255);
+    EXPECT_EQ(wrong, 0);
 }

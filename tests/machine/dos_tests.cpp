@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -217,13 +221,27 @@ TEST_F(DosDir, FindReportsSizesAndEndsCleanly)
 
 static int critical_calls = 0;
 static void count_critical() { critical_calls++; }
+
+// A device that fails every write with EIO: a terminal whose other end has
+// hung up. The slave is opened through dos_fopen before the master goes.
+static FILE *hung_up_terminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return nullptr;
+    std::string slave = ptsname(master);
+    FILE *f = dos_fopen(slave.c_str(), "wb");
+    close(master);
+    return f;
+}
+
 static void reentering_critical()
 {
     critical_calls++;
-    FILE *f = dos_fopen("/dev/full", "wb");
+    FILE *f = hung_up_terminal();
     if (f) {
-        char byte = 0;
-        dos_fwrite(&byte, 1, 1, f);
+        dos_fwrite("x", 1, 1, f);
+        dos_fflush(f);
         dos_fclose(f);
     }
 }
@@ -232,7 +250,7 @@ TEST_F(DosDir, HardFailuresRunTheCriticalHandlerOnce)
 {
     dos_set_critical_handler(count_critical);
     critical_calls = 0;
-    FILE *f = dos_fopen("/dev/full", "wb");
+    FILE *f = hung_up_terminal();
     ASSERT_NE(f, nullptr);
     std::vector<char> data(100000, 'x');
     EXPECT_LT(dos_fwrite(data.data(), 1, data.size(), f), data.size());
@@ -241,11 +259,42 @@ TEST_F(DosDir, HardFailuresRunTheCriticalHandlerOnce)
     EXPECT_EQ(critical_calls, 1) << "closing the same failed stream reports nothing new";
 
     critical_calls = 0;
-    f = dos_fopen("/dev/full", "wb");
+    f = hung_up_terminal();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(dos_fwrite("abc", 1, 3, f), 3u) << "still in the stream's buffer";
     EXPECT_NE(dos_fclose(f), 0);
     EXPECT_EQ(critical_calls, 1);
+}
+
+// A full disk, a quota or a file-size limit is the operation's own failure
+// to report ("may be full"), not a device failure.
+TEST_F(DosDir, FullDiskAndFileSizeLimitRunNothing)
+{
+    dos_set_critical_handler(count_critical);
+    critical_calls = 0;
+    FILE *f = dos_fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    std::vector<char> data(100000, 'x');
+    EXPECT_LT(dos_fwrite(data.data(), 1, data.size(), f), data.size());
+    dos_fclose(f);
+    EXPECT_EQ(critical_calls, 0);
+
+    // EFBIG from a file-size limit, in a child so the limit stays there.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FILE *g = dos_fopen("big.bin", "wb");
+        bool short_write = g && dos_fwrite(data.data(), 1, data.size(), g) < data.size();
+        if (g)
+            dos_fclose(g);
+        _exit(short_write && critical_calls == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DosDir, OrdinaryFailuresRunNothing)
@@ -263,7 +312,7 @@ TEST_F(DosDir, TheHandlerIsNotReentered)
 {
     dos_set_critical_handler(reentering_critical);
     critical_calls = 0;
-    FILE *f = dos_fopen("/dev/full", "wb");
+    FILE *f = hung_up_terminal();
     ASSERT_NE(f, nullptr);
     dos_fwrite("abc", 1, 3, f);
     EXPECT_NE(dos_fflush(f), 0);
@@ -294,22 +343,35 @@ TEST_F(DosDir, FilesAreFoundWhateverTheCaseOfTheirName)
 
 // ---------------------------------------------------------------- Ctrl-Break, paths
 
-static int breaks = 0;
+static int breaks = 0, closes = 0;
 static void count_break() { breaks++; }
+static void count_close() { closes++; }
 
-TEST(DosBreak, SigintRequestsABreakActedOnAtThePoll)
+// Each signal only asks; the request is acted on once, at the next poll.
+TEST(DosSignals, InterruptBreaksTerminateAndHangUpCloseAtThePoll)
 {
     machine_set_break_handler(count_break);
-    dos_install_break_signal();
-    breaks = 0;
-    raise(SIGINT);
-    EXPECT_EQ(breaks, 0);
-    machine_poll();
-    EXPECT_EQ(breaks, 1);
-    machine_poll();
-    EXPECT_EQ(breaks, 1);
-    signal(SIGINT, SIG_DFL);
+    machine_set_close_handler(count_close);
+    dos_install_signals();
+    struct {
+        int signal, breaks, closes;
+    } cases[] = {{SIGINT, 1, 0}, {SIGTERM, 0, 1}, {SIGHUP, 0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        breaks = closes = 0;
+        raise(c.signal);
+        EXPECT_EQ(breaks + closes, 0);
+        machine_poll();
+        machine_poll();
+        EXPECT_EQ(breaks, c.breaks);
+        EXPECT_EQ(closes, c.closes);
+    }
+    // A file-size limit does not kill: the signal is ignored.
+    raise(SIGXFSZ);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+        signal(s, SIG_DFL);
     machine_set_break_handler(nullptr);
+    machine_set_close_handler(nullptr);
 }
 
 TEST(DosPaths, ProgramDirectoryFromTheEnvironmentOrTheExecutable)

@@ -11,6 +11,7 @@
 #include <ftw.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -163,6 +164,11 @@ RunResult run_binary_script(const std::string &binary, const std::string &script
                 unsetenv(v.first.c_str());
             else
                 setenv(v.first.c_str(), v.second.c_str(), 1);
+        }
+        // SIGXFSZ keeps its default: the program itself must ignore it.
+        if (options.file_size_limit > 0) {
+            struct rlimit limit = {(rlim_t)options.file_size_limit, (rlim_t)options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         execv(binary.c_str(), argv.data());
         _exit(127);

@@ -40,6 +40,7 @@ struct RunOptions {
     NameValues env;                  // variables to set; an empty value unsets
     int timeout_seconds = 240;
     bool headless = true;            // false: no --headless --script (the window)
+    long file_size_limit = 0;        // bytes a file may reach (RLIMIT_FSIZE); 0: no limit
 };
 
 // The binary given explicitly (test executables use the wrappers below).

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"BackspaceAndLeftArrow", {'a', 'b', 'c', KEY_LEFT, KEY_BACKSPACE, 'x', KEY_ENTER}, "ax", 1},
         EntryCase{"RubbedOutToNothing", {'a', KEY_BACKSPACE, KEY_ENTER}, "", 2},
         EntryCase{"OtherExtendedKeysIgnored", {'a', KEY_UP, KEY_F1, KEY_DEL, 'b', KEY_ENTER}, "ab", 1},
-        EntryCase{"SpacesAndControlCodes", {'a', ' ', 1, 'b', KEY_ENTER}, "a \x01" "b", 1}),
+        EntryCase{"ControlCodesAndDeleteIgnored", {'a', ' ', 1, 9, 31, 127, 'b', KEY_ENTER}, "a b", 1},
+        // Typed in the font's code page, given back as the system's UTF-8.
+        EntryCase{"CodePageLettersBecomeUtf8", {'c', 'a', 'f', 0x82, 0xE1, KEY_ENTER}, "caf\u00e9\u00df", 1}),
     [](const ::testing::TestParamInfo<EntryCase> &i) { return std::string(i.param.what); });
 
 static std::vector<uint8_t> band_before, band_after;
