@@ -74,11 +74,35 @@ build_giflib() {
     cp "$s/gif_lib.h" "$prefix/include/"
 }
 
+build_libjpeg() {
+    local s
+    s=$(fetch libjpeg-turbo)
+    # Its own CMake project writes the configuration headers; no SIMD
+    # (assembly), no TurboJPEG API, static only. Its size probe misreads
+    # WebAssembly: the sizes are given.
+    emcmake cmake -S "$s" -B "$prefix/src/obj-jpeg" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
+        -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 >/dev/null
+    cmake --build "$prefix/src/obj-jpeg" -j 2 --target jpeg-static >/dev/null
+    cp "$prefix/src/obj-jpeg/libjpeg.a" "$prefix/lib/libjpeg.a"
+    cp "$s/jpeglib.h" "$s/jmorecfg.h" "$s/jerror.h" "$prefix/src/obj-jpeg/jconfig.h" "$prefix/include/"
+}
+
+build_libimagequant() {
+    local s
+    s=$(fetch libimagequant)
+    compile imagequant "$s" "-I$s -DNDEBUG" libimagequant.c blur.c mempool.c mediancut.c nearest.c \
+        pam.c kmeans.c
+    cp "$s/libimagequant.h" "$prefix/include/"
+}
+
 for name in "$@"; do
     case $name in
     zlib) [ -f "$prefix/lib/libz.a" ] || build_zlib ;;
     libpng) [ -f "$prefix/lib/libpng.a" ] || build_libpng ;;
     giflib) [ -f "$prefix/lib/libgif.a" ] || build_giflib ;;
+    libjpeg) [ -f "$prefix/lib/libjpeg.a" ] || build_libjpeg ;;
+    libimagequant) [ -f "$prefix/lib/libimagequant.a" ] || build_libimagequant ;;
     *) echo "unknown library $name" >&2; exit 1 ;;
     esac
 done
