@@ -37,6 +37,7 @@ var Module = (function () {
         preRun: [mountFiles],
         onRuntimeInitialized: start,
         onExit: ended,
+        onAbort: what => ended('stopped: ' + what),
         // The program's side calls these.
         vxYield: () => new Promise(resume => { yields.push(resume); channel.port2.postMessage(0); }),
         vxRest: ms => new Promise(resume => {
@@ -274,7 +275,7 @@ var Module = (function () {
         watchFiles();
         canvas.style.display = 'none';
         status.style.display = 'block';
-        status.textContent = 'The program has ended' + (code ? ' (exit code ' + code + ')' : '') + '. ';
+        status.textContent = 'The program has ended' + (code ? ' (' + (typeof code === 'number' ? 'exit code ' : '') + code + ')' : '') + '. ';
         const again = document.createElement('button');
         again.textContent = 'Start again';
         again.addEventListener('click', () => location.reload());

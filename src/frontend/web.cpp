@@ -35,6 +35,7 @@ EM_JS(void, page_screen, (int on), { Module.vxScreen(on); });
 EM_JS(void, page_beep, (int hz, int ms), { Module.vxBeep(hz, ms); });
 
 static Script page_script;
+static std::string page_script_name;
 static bool script_set = false;
 static bool script_running = false;
 static int script_lines = 0;
@@ -192,7 +193,7 @@ bool window_install(bool full_screen)
     end.line = script_lines + 1;
     page_script.steps.push_back(end);
     page_script.line_count++;
-    headless_install(page_script, "script");
+    headless_install(page_script, page_script_name.c_str());
     script_hooks = host;
     script_running = true;
     host.poll = script_poll;
@@ -210,6 +211,7 @@ EMSCRIPTEN_KEEPALIVE int web_set_script(const char *text, const char *name)
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    page_script_name = name;
     script_set = true;
     return 0;
 }
