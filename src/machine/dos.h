@@ -6,7 +6,7 @@
 // longest root winning. Selecting a drive changes to its root; select-disk
 // answers the logical drive count (highest mapped letter + 1).
 //
-// Files go through C streams. Hard failures (EIO, ENOSPC, EROFS and the
+// Files go through C streams. Hard failures (EIO, EROFS and the
 // like) are "critical errors": the program's handler runs, then the call
 // returns failed, as DOS does after the handler answers "fail".
 //

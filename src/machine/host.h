@@ -6,7 +6,8 @@
 // `poll` is called on every mouse or keyboard poll and every delay step; it
 // must stay cheap (well under a microsecond) unless real time has passed:
 // it is where front ends pump window events, deliver script lines and
-// present changed frames. `now_ms` is the machine's clock: real milliseconds
+// present changed frames. A program that only polls, changing nothing, is
+// waiting for input: the window may then block in it until an event comes. `now_ms` is the machine's clock: real milliseconds
 // in the window, a virtual clock headless.
 #pragma once
 #include <cstdint>

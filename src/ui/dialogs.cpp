@@ -194,8 +194,10 @@ int button_press(const Button *b)
     int x1 = b->x1, y1 = b->y1, x2 = b->x2, y2 = b->y2;
     unsigned size = imagesize(x1 - 1, y1 - 1, x2, y2);
     void *block = size ? far_alloc(size) : nullptr;
+    // No memory for the press animation: the press counts as it is, so
+    // that a question can still be answered when memory is gone.
     if (!block)
-        fatal_exit(out_of_memory_message);
+        return 1;
     pointer_hide();
     getimage(x1 - 1, y1 - 1, x2, y2, block);
     putimage(x1, y1, block, COPY_PUT);

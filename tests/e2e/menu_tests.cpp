@@ -7,12 +7,14 @@
 // 171-235 ("Enhance "), 235-275 ("Mode ") and 275-319 ("Quit") at y 6-17;
 // item i of a pull-down lies at y (3 + i) * 8 .. (3 + i) * 8 + 6.
 #include <string>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -364,10 +366,17 @@ TEST(DriveMenu, MissingDriveIsReportedAndTheSecondEntryIsDriveC)
 
 TEST(CriticalError, HardFailureShowsTheHardwareWindow)
 {
-    // VESPERIX.CFG is the full device: Set Pref -> SAVE fails with "no
-    // space left", a hard failure that reaches the critical-error handler.
+    // VESPERIX.CFG lies on read-only media: Set Pref -> SAVE fails with
+    // EROFS, a device failure that reaches the critical-error handler.
+    std::string media = make_temp_dir("vesperix-readonly");
+    if (mount("tmpfs", media.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount read-only media here";
     std::string home = make_temp_dir("vesperix-critical");
-    ASSERT_EQ(symlink("/dev/full", (home + "/VESPERIX.CFG").c_str()), 0);
+    ASSERT_EQ(symlink((media + "/VESPERIX.CFG").c_str(), (home + "/VESPERIX.CFG").c_str()), 0);
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { umount(dir.c_str()); }
+    } unmount{media};
     RunOptions options;
     options.env = {{"VESPERIX_HOME", home}};
     RunResult r = run_script_with(title(20) + item(0, 5) + click_at(115, 147) + "dump error.pgm\n", options);
@@ -386,6 +395,18 @@ TEST(CriticalError, HardFailureShowsTheHardwareWindow)
         EXPECT_GT(last, (l.column + l.length - 1) * 8) << "row " << l.row;
     }
     // Shown in the window, not printed over the picture.
+    EXPECT_EQ(r.out.find("HARDWARE"), std::string::npos);
+}
+
+TEST(CriticalError, FullDiskIsTheSavesOwnMessage)
+{
+    std::string home = make_temp_dir("vesperix-full-config");
+    ASSERT_EQ(symlink("/dev/full", (home + "/VESPERIX.CFG").c_str()), 0);
+    RunOptions options;
+    options.env = {{"VESPERIX_HOME", home}};
+    RunResult r = run_script_with(title(20) + item(0, 5) + click_at(115, 147) + "dump error.pgm\n", options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(message_shown(dump_of(r, "error.pgm"), "ERROR Saving", "Config File", "I/O error!"));
     EXPECT_EQ(r.out.find("HARDWARE"), std::string::npos);
 }
 

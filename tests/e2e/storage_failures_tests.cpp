@@ -324,14 +324,58 @@ TEST(StorageFailures, FullDiskAndSizeLimitShowOnlyTheWritersMessage)
         // the picker's first file at (162, 27), CONTINUE at (135, 147).
         std::string back = "click 5 150 right\n";
         std::string script = "click 20 10\nclick 6 35\nclick 6 35\nclick 162 27\nclick 135 147\n" +
-                             back + back + back + dump("loaded.pgm") + back +
-                             "click 20 10\nclick 6 27\nclick 6 35\ntype " + c.typed + "\nkey ENTER\n" +
-                             dump("message.pgm") + "key ENTER\n" + back + back + back +
-                             dump("after.pgm");
+                             back + back + back + dump("loaded.pgm") + "palette loaded.pal\n" + back +
+                             "click 20 10\nclick 6 27\nclick 6 35\ntype " + c.typed +
+                             "\nkey ENTER\n" + dump("message.pgm") + "palette during.pal\nkey ENTER\n" +
+                             back + back + back + dump("after.pgm") + "palette after.pal\n";
         RunResult r = run_script_with(script, options);
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_TRUE(message_shown(dump_of(r, "message.pgm"), "Error saving PCX", "File.", ""));
         EXPECT_TRUE(same_pgm(dump_of(r, "after.pgm"), dump_of(r, "loaded.pgm"), r.dir + "/loaded.pgm"));
         EXPECT_EQ(r.out.find("HARDWARE"), std::string::npos);
+        // The message is shown in black and white although the picture's
+        // own colours were on for the save (its 0 and 255 are green and
+        // purple), and the picture's colours are back after.
+        std::vector<uint8_t> loaded, during, after;
+        ASSERT_TRUE(read_palette(r.dir + "/loaded.pal", &loaded));
+        ASSERT_TRUE(read_palette(r.dir + "/during.pal", &during));
+        ASSERT_TRUE(read_palette(r.dir + "/after.pal", &after));
+        EXPECT_EQ(std::vector<uint8_t>(during.begin(), during.begin() + 3), std::vector<uint8_t>({0, 0, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(during.end() - 3, during.end()), std::vector<uint8_t>({63, 63, 63}));
+        EXPECT_EQ(after, loaded);
     }
+}
+
+// The far heap as the allocations of each operation budget it: the file
+// picker (its list of 4,001 far pointers, the names and the background of
+// its column) opens in 60 KB, where it once needed more than 90 KB; a
+// 320x200 PCX loads in 170 KB.
+TEST(StorageFailures, FarHeapBudgets)
+{
+    RunOptions options;
+    options.files = {{"VESPERIX.CFG", "4 0 0 0 0"}, {"picture.pcx", noise_pcx(320, 200)}};
+    options.args = {"--farheap-kb", "60", "--ems-kb", "0", "--xms-kb", "0"};
+    RunResult r = run_script_with("click 20 10\nclick 6 35\n" + dump("menu.pgm") + "click 6 35\n" +
+                                      dump("picker.pgm") + "key ESC\n" + dump("after.pgm"),
+                                  options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("ABORT"), std::string::npos) << r.out;
+    PgmImage picker = dump_of(r, "picker.pgm");
+    EXPECT_FALSE(shows_no_room(picker));
+    for (int y = 0; y < 200; y += 20)
+        EXPECT_EQ(picker.at(110, y), 255) << "the picker's column at row " << y;
+    EXPECT_TRUE(same_pgm(dump_of(r, "after.pgm"), dump_of(r, "menu.pgm"), r.dir + "/menu.pgm"));
+
+    options.args = {"--farheap-kb", "170", "--ems-kb", "0", "--xms-kb", "0"};
+    std::string back = "click 5 150 right\n";
+    r = run_script_with("click 20 10\nclick 6 35\nclick 6 35\nclick 162 27\nclick 135 147\n" + back +
+                            back + back + dump("loaded.pgm"),
+                        options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    PgmImage loaded = dump_of(r, "loaded.pgm");
+    long wrong = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            wrong += loaded.at(x, y) != noise(x, y);
+    EXPECT_EQ(wrong, 0);
 }

@@ -11,6 +11,7 @@
 #include "machine/memory.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
+#include "ui/dialogs.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
@@ -148,7 +149,9 @@ TEST_F(WindowTest, ExistingSpillNameIsNeitherOverwrittenNorDeleted)
 static std::vector<uint8_t> seen_during_report;
 static void record_report() { seen_during_report = screen_pixels(); }
 
-TEST_F(WindowTest, SpillFileThatCannotBeMadeIsReportedAndTheWindowStillOpensAndCloses)
+// A window whose background cannot be put aside does not open: one
+// message (drawn and taken away again), and the picture stays as it was.
+TEST_F(WindowTest, SpillFileThatCannotBeMadeKeepsTheWindowShut)
 {
     start_mode(2);
     paint_test_pattern();
@@ -161,22 +164,17 @@ TEST_F(WindowTest, SpillFileThatCannotBeMadeIsReportedAndTheWindowStillOpensAndC
     seen_during_report.clear();
     script_probe(record_report, 5);
     script_key(KEY_ENTER);
-    EXPECT_EQ(wopen(0, 0, 319, 239, 1, 1), 0);
+    EXPECT_EQ(wopen(0, 0, 319, 239, 1, 1), -1);
     EXPECT_TRUE(script_done());
-    EXPECT_EQ(window_count, 1);
-    // "ERROR swaping" was reported in the information window's frame...
+    EXPECT_EQ(window_count, 0);
+    // The message was up, framed where the information window goes...
     ASSERT_FALSE(seen_during_report.empty());
     EXPECT_EQ(seen_during_report[118 * 640 + 150], 255);
     EXPECT_EQ(seen_during_report[232 * 640 + 500], 255);
-    // ...and the window is still the one asked for: cleared and framed.
-    EXPECT_EQ(getpixel(320, 240), 0u);
-    EXPECT_EQ(getpixel(638, 478), 255u);
-    EXPECT_EQ(getpixel(300, 478), 255u);
-    EXPECT_EQ(getpixel(639, 479), picture[479 * 640 + 639]);
-    // Closing gives back no stale block and leaves the rest alone.
-    EXPECT_EQ(wclose(), 1);
-    EXPECT_EQ(window_count, 0);
-    EXPECT_EQ(getpixel(639, 479), picture[479 * 640 + 639]);
+    // ...and nothing of the window was drawn.
+    pointer_hide();
+    EXPECT_TRUE(screen_pixels() == picture);
+    EXPECT_EQ(wclose(), 0);
     EXPECT_EQ(chdir(dir.c_str()), 0);
 }
 
@@ -250,17 +248,33 @@ TEST_F(WindowTest, SetsTheDrawingColourBack)
     wclose();
 }
 
-TEST_F(WindowTest, MissingMemoryStopsInTextMode)
+// With the far heap used up, a window does not open and says why; the
+// message itself opens over a reserve kept for it.
+TEST_F(WindowTest, MissingMemoryKeepsTheWindowShutAndStillTells)
 {
-    start_mode(0);
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            while (far_alloc(1024)) {
-            }
-            while (far_alloc(16)) {
-            }
-            wopen(0, 0, 100, 100, 1, 1);
-        },
-        ::testing::ExitedWithCode(1), "Bad Alloc in wopen!\nTried to ALLOC: 10205 bytes");
+    start_mode(2);
+    paint_test_pattern();
+    std::vector<uint8_t> picture = screen_pixels();
+    std::vector<void *> taken;
+    while (void *p = far_alloc(1024))
+        taken.push_back(p);
+    while (void *p = far_alloc(16))
+        taken.push_back(p);
+    seen_during_report.clear();
+    script_probe(record_report, 5);
+    script_key(KEY_ENTER);
+    EXPECT_EQ(wopen(0, 0, 100, 100, 1, 1), -1);
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(window_count, 0);
+    ASSERT_FALSE(seen_during_report.empty());
+    EXPECT_EQ(seen_during_report[118 * 640 + 150], 255) << "the message was shown";
+    pointer_hide();
+    EXPECT_TRUE(screen_pixels() == picture);
+    // A question opens too, and NO comes back.
+    script_key(KEY_ESC, 5);
+    EXPECT_EQ(ask_yes_no("a", "b", "c"), 0);
+    pointer_hide();
+    EXPECT_TRUE(screen_pixels() == picture);
+    for (void *p : taken)
+        far_free(p);
 }
