@@ -31,6 +31,7 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb could not start on $display (taken?)"; xvfb_pid=; exit 1; }
 
 VESPERIX_HOME=$work TMP=$work SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     "$binary" >stdout.txt 2>stderr.txt &
