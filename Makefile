@@ -1,12 +1,21 @@
 # The two commands: `make run` and `make test`. Both install what is missing
-# (as root; otherwise they print the apt-get line) and build.
+# (as root; otherwise they print the apt-get line) and build. `make web`
+# builds the page in build-web/.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
-            libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
+            libgif-dev libpng-dev libjpeg62-turbo-dev libimagequant-dev \
+            hershey-fonts-data console-setup-linux \
+            xvfb xdotool imagemagick python3-numpy man-db desktop-file-utils openbox x11-utils
+# The page's tests; the page itself (make web) needs emscripten.
+PACKAGES += chromium nodejs
+WEB_PACKAGES := emscripten dpkg-dev
+WEB_LIBRARIES := zlib libpng giflib
 BUILD := build
 TEST_BUILD := build-test
+WEB := build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+# Debian's emscripten finds its JavaScript tools here.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 # Installation: PREFIX (default /usr/local) and DESTDIR (for packaging).
 PREFIX ?= /usr/local
@@ -15,6 +24,7 @@ INSTALLED := bin/vesperix share/man/man1/vesperix.1 share/applications/vesperix.
              share/icons/hicolor/scalable/apps/vesperix.svg
 
 .PHONY: run test build deps bench fuzz soak clean install uninstall
+.PHONY: web web-deps bench-web
 
 run: deps build
 	./$(BUILD)/vesperix
@@ -23,10 +33,48 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPERIX_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The page is built too when emscripten is there (about a minute from
+# scratch, seconds after that); its tests skip without it.
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; fi
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The libraries are compiled once from Debian's source packages and kept in
+# $(WEB)/libs.
+web: web-deps
+	$(EMSCRIPTEN_ENV) tools/build_web_libs.sh $(CURDIR)/$(WEB)/libs $(WEB_LIBRARIES)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S web -B $(WEB)/obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DWEB_LIBS=$(CURDIR)/$(WEB)/libs -DWEB_OUT=$(CURDIR)/$(WEB) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB)/obj -j $(JOBS)
+	@echo "The page is in $(WEB)/: serve that folder with any static server."
+
+# The page's load time, size, idle share and Sharpen against the native binary.
+bench-web: web build
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB)/obj -j $(JOBS) --target bench_store_filters
+	node bench/web_page.js $(WEB) $(BUILD)/bench_store_filters
+
+# emscripten, and apt's source lines (a copy of its Debian lines) for
+# `apt-get source`.
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "apt has no source lines (deb-src): add them as root, or run make web as root"; exit 1; \
+	  fi; \
+	  echo "Adding apt source lines for the libraries the page builds"; \
+	  for f in /etc/apt/sources.list.d/*.sources; do \
+	    [ -f "$$f" ] && sed 's/^Types: deb$$/Types: deb-src/' "$$f" && echo; \
+	  done > /tmp/vesperix-deb-src.sources; \
+	  sed -n 's/^deb /deb-src /p' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
+	    > /tmp/vesperix-deb-src.list; \
+	  for x in sources list; do \
+	    [ -s /tmp/vesperix-deb-src.$$x ] && mv /tmp/vesperix-deb-src.$$x /etc/apt/sources.list.d/; \
+	    rm -f /tmp/vesperix-deb-src.$$x; \
+	  done; \
+	  apt-get update -qq; \
+	fi
 
 bench: deps build
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -75,9 +123,9 @@ soak: deps
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIX_FUZZ=ON -DVESPERIX_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif
-	@for f in pcx gif; do \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif fuzz_png fuzz_jpeg
+	@for f in pcx gif png jpeg; do \
 	  mkdir -p build-fuzz/corpus_$$f build-fuzz/crashes_$$f; \
 	  cp tests/imagefiles/fixtures/*.$$f build-fuzz/corpus_$$f/ 2>/dev/null; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
@@ -86,4 +134,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz $(WEB)

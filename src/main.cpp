@@ -21,6 +21,7 @@
 #include "frontend/recorder.h"
 #include "frontend/script.h"
 #include "frontend/sdl_window.h"
+#include "imagefiles/placed_picture.h"
 #include "machine/display.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     dos_init(options.floppies);
     mouse_set_installed(!options.no_mouse);
     display.max_mode = options.max_mode;
+    reduce_speed = options.reduce_speed;
     display.vga_present = !options.no_vga;
 
     if (options.headless) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/fatal.h"
 #include "frontend/frame.h"
 #include "machine/display.h"
 #include "machine/dropped_files.h"
@@ -54,6 +55,8 @@ static void check_stall()
         return;
     fflush(stdout);
     fprintf(stderr, "script stalled at line %d\n", headless_pending_line());
+    // A run given up on leaves no temporary file behind either.
+    delete_temp_files();
     exit(3);
 }
 

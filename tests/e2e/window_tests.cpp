@@ -274,6 +274,32 @@ class WindowRun : public ::testing::Test {
         x_command("xdotool mousemove " + std::to_string(win_x + x) + " " + std::to_string(win_y + y));
     }
 
+    // Clicks at (x, y) of the window and waits until the window's part
+    // (x1, y1)-(x2, y2), away from the pointer, has changed: the click has
+    // been taken however busy the machine is.
+    bool click_until_changed(int x, int y, int x1, int y1, int x2, int y2)
+    {
+        RgbImage before, screen;
+        if (!screenshot(&before))
+            return false;
+        move_pointer(x, y);
+        x_command("xdotool click 1");
+        return screen_until([&](const RgbImage &s) {
+            long changed = 0;
+            for (int sy = y1; sy <= y2; sy++)
+                for (int sx = x1; sx <= x2; sx++)
+                    changed += memcmp(s.at(win_x + sx, win_y + sy), before.at(win_x + sx, win_y + sy), 3) != 0;
+            return changed > 500;
+        }, &screen);
+    }
+
+    // Color -> Set Color at 640x480: the pull-down, then the colour editor
+    // over the upper left.
+    bool open_colour_editor()
+    {
+        return click_until_changed(280, 20, 240, 40, 400, 140) && click_until_changed(252, 54, 0, 100, 230, 250);
+    }
+
     // Full screen is the window manager's to grant: openbox, on this
     // display. False when it cannot run.
     bool start_window_manager()
@@ -472,21 +498,7 @@ TEST_F(WindowRun, WaitingForInputLeavesTheProcessorAlone)
     };
     EXPECT_LT(share_over(5), 0.10) << "at the menu bar";
 
-    // Color -> Set Color: the colour editor covers the upper left.
-    move_pointer(280, 20);
-    x_command("xdotool click 1");
-    sleep_ms(500);
-    RgbImage before, screen;
-    ASSERT_TRUE(screenshot(&before));
-    move_pointer(252, 54);
-    x_command("xdotool click 1");
-    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
-        long changed = 0;
-        for (int y = 60; y < 250; y++)
-            for (int x = 0; x < 400; x++)
-                changed += memcmp(s.at(win_x + x, win_y + y), before.at(win_x + x, win_y + y), 3) != 0;
-        return changed > 10000;
-    }, &screen)) << "the colour editor did not open";
+    ASSERT_TRUE(open_colour_editor()) << "the colour editor did not open";
     EXPECT_LT(share_over(5), 0.10) << "in the colour editor";
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
@@ -662,11 +674,7 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         SCOPED_TRACE(strsignal(sig));
         start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
         ASSERT_TRUE(find_window());
-        move_pointer(280, 20);
-        x_command("xdotool click 1");
-        sleep_ms(500);
-        move_pointer(252, 54);
-        x_command("xdotool click 1");
+        ASSERT_TRUE(open_colour_editor()) << "the colour editor did not open";
         bool spilled = false;
         for (int i = 0; i < 100 && !spilled; i++) {
             spilled = shell("LC_ALL=C ls " + dir).find("BIG") != std::string::npos;
@@ -675,7 +683,8 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         ASSERT_TRUE(spilled) << "the colour editor did not put the screen under it on disk";
         kill(program, sig);
         EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
-        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\n");
+        // Besides the program's files, only the test's own screenshot.
+        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\nx-screen.png\n");
     }
 }
 
