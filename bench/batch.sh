@@ -12,7 +12,6 @@ set -euo pipefail
 binary=$(realpath "${1:-build/vesperix}")
 count=${2:-100}
 command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
-command -v bc >/dev/null || { echo "bc is needed"; exit 1; }
 work=$(mktemp -d /tmp/bench-batch.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -40,12 +39,12 @@ key ENTER
 SCRIPT
 export VESPERIX_HOME="$work" TMP="$work"
 
-seconds() {   # runs "$@", prints its wall time
+seconds() {   # runs "$@", prints its wall time in seconds
     local start end
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "$@"
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    end=$(date +%s%N)
+    printf '%d.%02d' $(( (end - start) / 1000000000 )) $(( (end - start) / 10000000 % 100 ))
 }
 one_by_one() { for p in p*.pcx; do "$binary" --headless --script sharpen.txt "$p" >/dev/null; done; }
 two_at_once() { ls p*.pcx | xargs -P 2 -I{} "$binary" --headless --script sharpen.txt {} >/dev/null; }
@@ -58,5 +57,5 @@ parallel=$(seconds two_at_once)
 [ "$saved" = "$count" ] && [ "$(ls p*-sharp.pcx | wc -l)" = "$count" ] \
     || { echo "not every picture was saved"; exit 1; }
 reference=$(seconds imagemagick)
-printf 'batch: %d pictures sharpened and saved: one after another %.2f s, xargs -P 2 %.2f s; convert -sharpen one after another %.2f s\n' \
+printf 'batch: %d pictures sharpened and saved: one after another %s s, xargs -P 2 %s s; convert -sharpen one after another %s s\n' \
     "$count" "$sequential" "$parallel" "$reference"

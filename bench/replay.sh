@@ -23,12 +23,13 @@ echo "4 0 2 0 0" > VESPERIX.CFG
 times=()
 for _ in $(seq "$runs"); do
     rm -f sess.pcx sess.ccl
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     VESPERIX_HOME="$work" TMP="$work" "$binary" --headless --script "$session" picture.pcx >/dev/null
-    end=$(date +%s.%N)
+    end=$(date +%s%N)
     [ -f sess.pcx ] || { echo "the replay did not save its picture"; exit 1; }
-    times+=("$(echo "$end - $start" | bc)")
+    times+=("$(( (end - start) / 1000000 ))")
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-printf 'replay: %d-line session, median of %d runs %.3f s (goal < 2 s)\n' \
+printf 'replay: %d-line session, median of %d runs %d ms (goal < 2 s)\n' \
     "$(wc -l <"$session")" "$runs" "$median"
+

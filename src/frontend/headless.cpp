@@ -31,6 +31,17 @@ static size_t next_seed = 0;
 // a step of a pause, not the program looking for input.
 static bool after_sleep = false;
 
+void count_quiet_poll(uint32_t *seen_activity, int *quiet_polls)
+{
+    uint32_t activity = machine_activity();
+    if (activity != *seen_activity) {
+        *seen_activity = activity;
+        *quiet_polls = 0;
+    } else {
+        ++*quiet_polls;
+    }
+}
+
 int headless_pending_line()
 {
     if (next_step < run_script.steps.size())
@@ -156,13 +167,7 @@ static void headless_poll()
         return;
     }
     virtual_ms++;
-    uint32_t activity = machine_activity();
-    if (activity != seen_activity) {
-        seen_activity = activity;
-        quiet_polls = 0;
-    } else {
-        quiet_polls++;
-    }
+    count_quiet_poll(&seen_activity, &quiet_polls);
     if (waiting) {
         // An idle program would only poll until the wait is over: skip that.
         if (quiet_polls >= HEADLESS_QUIET_POLLS && (int32_t)(virtual_ms - wait_until) < 0)

@@ -39,6 +39,10 @@ enum { HEADLESS_QUIET_POLLS = 16 };
 // at 0. `script_name` is used in the warnings of steps that cannot write
 // their file.
 void headless_install(const Script &script, const char *script_name);
+// At an input poll: the count of quiet polls in a row goes up, or back to
+// 0 when the program has been at work since the poll before. The recorder
+// counts with this too, so that it hands input over where a replay will.
+void count_quiet_poll(uint32_t *seen_activity, int *quiet_polls);
 // The file line of the step the script is waiting to deliver (the line
 // after the last one once all are delivered).
 int headless_pending_line();

@@ -145,13 +145,7 @@ static void recorder_poll()
     after_sleep = false;
     if (input_poll) {
         virtual_ms++;
-        uint32_t activity = machine_activity();
-        if (activity != seen_activity) {
-            seen_activity = activity;
-            quiet_polls = 0;
-        } else {
-            quiet_polls++;
-        }
+        count_quiet_poll(&seen_activity, &quiet_polls);
     }
     window.poll();
     bool quiet = input_poll && quiet_polls >= HEADLESS_QUIET_POLLS;

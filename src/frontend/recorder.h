@@ -8,15 +8,15 @@
 // input to the machine only the way the runner would deliver script steps:
 // one at a time, each at an input poll once the program has polled
 // HEADLESS_QUIET_POLLS times quietly (written as a plain line), or, when
-// the program stays busy (palette cycling, a held dialog arrow, an airbrush
-// held still), after a short hold at the poll it is due, written behind a
-// `wait` of exactly the runner's milliseconds since the step before. A
-// program that has polled quietly that often is held there until input
-// comes, as the runner would deliver a step there. Pointer moves that queue
-// up are merged into the latest; files dropped onto the window are
-// written as `drop` lines. The seeds the program takes for its
-// random generator are written as `seed` lines; a break or close acted on
-// is written as `break` or `close`.
+// the program stays busy (palette cycling, a held dialog arrow, a fill or
+// a filter under way), after a short hold at the poll it is due, written
+// behind a `wait` of exactly the runner's milliseconds since the step
+// before. A program that has polled quietly that often is held there until
+// input comes, as the runner would deliver a step there. Pointer moves that
+// queue up are merged into the latest; files dropped onto the window are
+// written as `drop` lines. The seeds the program takes for its random
+// generator are written as `seed` lines; a break or close acted on is
+// written as `break` or `close`.
 #pragma once
 
 // Wraps the window's host hooks (window_install first); false with the

@@ -24,12 +24,15 @@ const std::string open_picture = "click 30 20\nclick 40 70\nclick 40 70\n"
                                  right + right + right;
 
 // A comb of colour 0 in a wall of colour 1, clear of the paint tool box:
-// a spine along the top and 196 teeth, one pixel wide, down to y 460.
+// a spine along the top and 196 teeth, one pixel wide, that meet a second
+// spine at the bottom. Filled from the top, the first tooth reaches the
+// bottom spine and climbs every other tooth from below, so the runs the
+// top spine left on the stack for them are popped later and paint nothing.
 bool in_comb(int x, int y)
 {
     if (x < 240 || x > 630 || y < 20 || y > 460)
         return false;
-    return y <= 23 || (x - 240) % 2 == 0;
+    return y <= 23 || y >= 457 || (x - 240) % 2 == 0;
 }
 
 std::string comb_pcx()

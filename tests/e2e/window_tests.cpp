@@ -551,7 +551,8 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
 
 // A session in the real window under --record: a picture opened from the
 // command line, Sharpen, the airbrush, a Shaggy gradient fill, a terrain,
-// colour cycling for a while, a save, and the window killed. The recording
+// colour cycling for a while, Reduce with its arrow held down, a save, and
+// the window killed. The recording
 // replayed headless from the same files saves the same file and ends on
 // the same screen.
 TEST_F(WindowRun, RecordedSessionReplaysHeadlessToTheSameFilesAndScreen)
@@ -609,7 +610,17 @@ TEST_F(WindowRun, RecordedSessionReplaysHeadlessToTheSameFilesAndScreen)
     sleep_ms(1500);
     x_command("xdotool key Escape");
     sleep_ms(300);
-    click(5, 300, right);
+    click(300, 118), click(300, 54);                    // Reduce... -> Reduce
+    move_pointer(342, 165);                             // its up arrow held down
+    sleep_ms(150);
+    x_command("xdotool mousedown 1");
+    sleep_ms(1500);
+    x_command("xdotool mouseup 1");
+    sleep_ms(300);
+    click(230, 215);                                    // DONE
+    x_command("xdotool key Return");                    // the changes kept
+    sleep_ms(500);
+    click(5, 300, right), click(5, 300, right);
     click(30, 20), click(40, 54), click(40, 70);        // File -> Save... -> Save PCX
     x_command("xdotool type --delay 100 out1");
     x_command("xdotool key Return");
@@ -626,12 +637,17 @@ TEST_F(WindowRun, RecordedSessionReplaysHeadlessToTheSameFilesAndScreen)
     ASSERT_TRUE(read_file(dir + "/out1.pcx", &saved)) << recording;
     ASSERT_TRUE(read_file(dir + "/out1.ccl", &side));
     // The brush, the fill and the terrain each took a seed; the key that
-    // stopped the cycling came behind a wait.
+    // stopped the cycling and the release of the arrow came behind waits.
     int seeds = 0;
     for (size_t at = recording.find("\nseed "); at != std::string::npos; at = recording.find("\nseed ", at + 1))
         seeds++;
     EXPECT_EQ(seeds, 3) << recording;
-    EXPECT_NE(recording.find("\nkey ESC\n"), std::string::npos) << recording;
+    size_t esc = recording.find("\nkey ESC\n");
+    ASSERT_NE(esc, std::string::npos) << recording;
+    EXPECT_EQ(recording.rfind("\nwait ", esc), recording.rfind("\n", esc - 1)) << recording;
+    size_t held = recording.find("\nrelease\n", recording.find("\nmove 342 165\n", esc));
+    ASSERT_NE(held, std::string::npos) << recording;
+    EXPECT_EQ(recording.rfind("\nwait ", held), recording.rfind("\n", held - 1)) << recording;
     EXPECT_EQ(recording.find("\nclose"), std::string::npos);
 
     RunOptions options;

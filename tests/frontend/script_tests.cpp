@@ -487,6 +487,14 @@ TEST(ScriptRun, MissingScriptIsExit2)
     EXPECT_NE(r.err.find("nowhere.txt: cannot read the script"), std::string::npos) << r.err;
 }
 
+TEST(ScriptRun, RecordingIsForTheWindowOnly)
+{
+    RunResult r = run_script("key a\n", {"--record", "rec.txt"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "vesperix: --record records the window: not with --headless or --script\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(ScriptRun, BadOptionsGiveTheUsageAndExit2)
 {
     const char *cases[] = {"--floppies=0", "--max-mode=7", "--frobnicate", "--ems-kb=lots"};
