@@ -2,8 +2,9 @@
 # (as root; otherwise they print the apt-get line) and build. `make web`
 # builds the page in build-web/.
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
-            libgif-dev libpng-dev hershey-fonts-data console-setup-linux \
-            xvfb xdotool imagemagick man-db desktop-file-utils openbox x11-utils
+            libgif-dev libpng-dev libjpeg62-turbo-dev libimagequant-dev \
+            hershey-fonts-data console-setup-linux \
+            xvfb xdotool imagemagick python3-numpy man-db desktop-file-utils openbox x11-utils
 # The page's tests; the page itself (make web) needs emscripten.
 PACKAGES += chromium nodejs
 WEB_PACKAGES := emscripten dpkg-dev
@@ -122,9 +123,9 @@ soak: deps
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIX_FUZZ=ON -DVESPERIX_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif
-	@for f in pcx gif; do \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_pcx fuzz_gif fuzz_png fuzz_jpeg
+	@for f in pcx gif png jpeg; do \
 	  mkdir -p build-fuzz/corpus_$$f build-fuzz/crashes_$$f; \
 	  cp tests/imagefiles/fixtures/*.$$f build-fuzz/corpus_$$f/ 2>/dev/null; \
 	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \

@@ -12,7 +12,7 @@ set -euo pipefail
 binary=$(realpath "${1:-build/vesperix}")
 seconds=${2:-10}
 display=:${3:-21}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool import compare; do
     command -v $tool >/dev/null || { echo "$tool is needed"; exit 1; }
 done
 work=$(mktemp -d /tmp/bench-idle-cpu.XXXXXX)
@@ -31,6 +31,7 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb could not start on $display (taken?)"; xvfb_pid=; exit 1; }
 
 VESPERIX_HOME=$work TMP=$work SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     "$binary" >stdout.txt 2>stderr.txt &
@@ -47,9 +48,20 @@ click() {   # x y [button]: a click at a screen point, then time to react
 # The processor time of the program (user + system, in clock ticks).
 ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 hz=$(getconf CLK_TCK)
+# Each place must look unlike the one before: else the walk went astray.
+shot=0
+arrived() {
+    shot=$((shot + 1))
+    import -window root -crop "${WIDTH}x${HEIGHT}+$wx+$wy" "place$shot.png"
+    [ $shot = 1 ] && return 0
+    local differing
+    differing=$(compare -metric AE "place$((shot - 1)).png" "place$shot.png" null: 2>&1 || true)
+    [ "${differing%% *}" != 0 ]
+}
 measure() {   # name: the share of one core over the next $seconds seconds
     xdotool mousemove $((wx + 600)) $((wy + 440))   # out of the way, then still
     sleep 1
+    arrived || { echo "$1: not reached (the screen did not change)"; exit 1; }
     local t0 t1
     t0=$(ticks)
     sleep "$seconds"

@@ -18,8 +18,10 @@
 #include "base/version.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
+#include "frontend/recorder.h"
 #include "frontend/script.h"
 #include "frontend/sdl_window.h"
+#include "imagefiles/placed_picture.h"
 #include "machine/display.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -49,8 +51,13 @@ int main(int argc, char **argv)
         printf("vesperix %s\n", VESPERIX_VERSION);
         return 0;
     }
+    if (options.headless && !options.record.empty()) {
+        fprintf(stderr, "vesperix: --record records the window: not with --headless or --script\n");
+        return 2;
+    }
     Script script;
-    if (!options.script.empty() && !load_script(options.script, &script, &error)) {
+    const char *picture = options.picture.empty() ? nullptr : options.picture.c_str();
+    if (!options.script.empty() && !load_script(options.script, &script, &error, picture)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -61,11 +68,15 @@ int main(int argc, char **argv)
     dos_init(options.floppies);
     mouse_set_installed(!options.no_mouse);
     display.max_mode = options.max_mode;
+    reduce_speed = options.reduce_speed;
     display.vga_present = !options.no_vga;
 
     if (options.headless) {
         headless_install(script, options.script.c_str());
-    } else if (!window_install(options.fullscreen)) {
+    } else if (window_install(options.fullscreen)) {
+        if (!options.record.empty() && !recorder_install(options.record.c_str(), options.picture.c_str()))
+            return 2;
+    } else {
         // Without a display there is no adapter to find: the program stops
         // with its own message, and this one follows it.
         if (display.vga_present) {

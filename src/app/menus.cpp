@@ -44,6 +44,7 @@
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
 #include "imagefiles/picture_kinds.h"
+#include "imagefiles/png.h"
 #include "imagefiles/prf.h"
 #include "machine/dos.h"
 #include "machine/dropped_files.h"
@@ -275,7 +276,7 @@ static int open_picture(const char *pattern, PictureKind kind)
 
 static int save_menu()
 {
-    static const char *const items[] = {"Save GIF", "Save PCX", "Save PRF", ""};
+    static const char *const items[] = {"Save GIF", "Save PCX", "Save PRF", "Save PNG", ""};
     int r;
     do {
         r = choose(items, 0);
@@ -283,6 +284,7 @@ static int save_menu()
         case 0: save_gif_prompt(); break;
         case 1: save_pcx_prompt(); break;
         case 2: save_prf_prompt(); break;
+        case 3: save_png_prompt(); break;
         }
     } while (!submenu_done(r));
     return handler_result(r);
@@ -290,13 +292,13 @@ static int save_menu()
 
 static int open_menu()
 {
-    static const char *const items[] = {"Open GIF", "Open PCX", "Open PRF", ""};
-    static const char *const patterns[] = {"*.gif", "*.pcx", "*.prf"};
-    static const PictureKind kinds[] = {PICTURE_GIF, PICTURE_PCX, PICTURE_PRF};
+    static const char *const items[] = {"Open GIF", "Open PCX", "Open PRF", "Open PNG", "Open JPEG", ""};
+    static const char *const patterns[] = {"*.gif", "*.pcx", "*.prf", "*.png", "*.jpg;*.jpeg"};
+    static const PictureKind kinds[] = {PICTURE_GIF, PICTURE_PCX, PICTURE_PRF, PICTURE_PNG, PICTURE_JPEG};
     int r;
     do {
         r = choose(items, 0);
-        if (r >= 0 && r < 3)
+        if (r >= 0 && r < 5)
             open_picture(patterns[r], kinds[r]);
     } while (!submenu_done(r));
     return handler_result(r);

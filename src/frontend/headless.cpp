@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/fatal.h"
 #include "frontend/frame.h"
 #include "machine/display.h"
 #include "machine/dropped_files.h"
@@ -19,12 +20,13 @@ static Script run_script;
 static std::string run_script_name;
 static size_t next_step = 0;
 static uint32_t virtual_ms = 0;
-static uint32_t seen_version = 0;
+static uint32_t seen_activity = 0;
 static int quiet_polls = 0;
 static bool waiting = false;
 static uint32_t wait_until = 0;
 static uint32_t progress_ms = 0;
 static bool close_asked = false;
+static size_t next_seed = 0;
 // Set by a sleep: the machine's delay loop sleeps, then polls. That poll is
 // a step of a pause, not the program looking for input.
 static bool after_sleep = false;
@@ -42,6 +44,8 @@ static void check_stall()
         return;
     fflush(stdout);
     fprintf(stderr, "script stalled at line %d\n", headless_pending_line());
+    // A run given up on leaves no temporary file behind either.
+    delete_temp_files();
     exit(3);
 }
 
@@ -119,8 +123,10 @@ static void deliver_next_step()
     case SCRIPT_CLOSE:
         machine_request_close();
         break;
+    case SCRIPT_SEED:   // never a step
+        break;
     }
-    seen_version = display.version;
+    seen_activity = machine_activity();
     quiet_polls = 0;
     begin_wait_if_next();
 }
@@ -150,8 +156,9 @@ static void headless_poll()
         return;
     }
     virtual_ms++;
-    if (display.version != seen_version) {
-        seen_version = display.version;
+    uint32_t activity = machine_activity();
+    if (activity != seen_activity) {
+        seen_activity = activity;
         quiet_polls = 0;
     } else {
         quiet_polls++;
@@ -182,6 +189,14 @@ static void headless_sleep_ms(uint32_t ms)
 
 static long headless_wall_seconds() { return clock_epoch_seconds + (long)(virtual_ms / 1000); }
 
+// The script's seeds, in order, then the clock's.
+static uint32_t headless_seed(uint32_t seed)
+{
+    if (next_seed < run_script.seeds.size())
+        return run_script.seeds[next_seed++];
+    return seed;
+}
+
 static bool headless_open_screen() { return true; }
 static void headless_close_screen() {}
 
@@ -200,12 +215,13 @@ void headless_install(const Script &script, const char *script_name)
     run_script_name = script_name;
     next_step = 0;
     virtual_ms = 0;
-    seen_version = display.version;
+    seen_activity = machine_activity();
     quiet_polls = 0;
     waiting = false;
     wait_until = 0;
     progress_ms = 0;
     close_asked = false;
+    next_seed = 0;
     after_sleep = false;
     begin_wait_if_next();
     host.poll = headless_poll;
@@ -215,4 +231,5 @@ void headless_install(const Script &script, const char *script_name)
     host.open_screen = headless_open_screen;
     host.close_screen = headless_close_screen;
     host.tone = headless_tone;
+    host.seed = headless_seed;
 }

@@ -8,12 +8,17 @@
 // below, except that the step after a finished `wait` may land there.
 //
 // Delivery: a script step takes effect inside an input poll, once the
-// program has polled HEADLESS_QUIET_POLLS times in a row without the screen
-// or the DAC changing since the previous step took effect, so that it lands
-// when the program is waiting for input. Three would be the least that can
-// tell, but the program's set-up calls to the mouse driver and its input
-// flushes (which throw away what arrives) make runs of up to six quiet
-// polls that are not waiting; a step landing there would be lost. A `wait` starts as soon as the step before
+// program has polled HEADLESS_QUIET_POLLS times in a row quietly since the
+// previous step took effect (quiet: since the poll before, it read or wrote
+// no pixel but its pointer's, touched no DAC entry and made no file call;
+// machine_activity), so that it lands when the program is waiting for
+// input, never inside a fill that pops spans which paint nothing. Three
+// would be the least that can tell, but the program's set-up calls to the
+// mouse driver, its pointer showing and its input flushes (which throw away
+// what arrives) make runs of up to a dozen quiet polls that are not
+// waiting; a step landing there would be lost.
+//
+// A `wait` starts as soon as the step before
 // it has taken effect (a first `wait` at the start) and lets its time
 // pass on the clock whatever the program does (an idle program skips ahead
 // to its end); the step after it takes effect at the first poll after
@@ -21,10 +26,14 @@
 // again the front end asks to close, which the program answers like
 // Quit -> "Yes". Sixty virtual minutes without a step taking effect end
 // the run with "script stalled at line N" and exit code 3.
+//
+// Seeds: each time the program seeds its random generator it gets the
+// script's next `seed` value instead of the clock's seconds, while there is
+// one.
 #pragma once
 #include "frontend/script.h"
 
-enum { HEADLESS_QUIET_POLLS = 10 };
+enum { HEADLESS_QUIET_POLLS = 16 };
 
 // Fills in the host hooks to run `script`, from its first step and a clock
 // at 0. `script_name` is used in the warnings of steps that cannot write

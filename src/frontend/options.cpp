@@ -22,8 +22,18 @@ const char options_usage[] =
     "  --no-mouse         no mouse driver installed\n"
     "  --no-vga           the display adapter is not a VGA\n"
     "  --max-mode N       highest screen mode the adapter can set (0..4, default 4)\n"
+    "  --reduce-speed N   PNG and JPEG colour reduction: 1 best .. 10 fastest (default 8)\n"
     "  --help             this text\n"
     "  --version          the version\n"
+    "\n"
+    "Picture files (File -> Open... and PICTURE; File -> Save...):\n"
+    "  GIF  .gif          open and save (256 colours)\n"
+    "  PCX  .pcx          open and save (256 colours; 16-colour planar opens)\n"
+    "  PRF  .prf          open and save (pixel runs)\n"
+    "  PNG  .png          open and save; palette and grey pictures keep their colours,\n"
+    "                     full-colour ones are reduced to 256; saved as 8-bit palette\n"
+    "  JPEG .jpg .jpeg    open: baseline, progressive, grey, CMYK, EXIF orientation;\n"
+    "                     reduced to 256 colours\n"
     "\n"
     "Environment: VESPERIX_HOME (where VESPERIX.CFG lives; else beside the program,\n"
     "or $XDG_CONFIG_HOME/vesperix once installed), VESPERIX_DRIVES (extra drive\n"
@@ -42,6 +52,7 @@ static const NumberOption number_options[] = {
     {"--xms-kb", 0, 65535, &Options::xms_kb},
     {"--floppies", 1, 4, &Options::floppies},
     {"--max-mode", 0, 4, &Options::max_mode},
+    {"--reduce-speed", 1, 10, &Options::reduce_speed},
 };
 
 static bool parse_int(const char *text, int *value)

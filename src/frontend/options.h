@@ -13,6 +13,7 @@ struct Options {
     bool no_mouse = false;
     bool no_vga = false;
     int max_mode = 4;          // highest mode the adapter can set, 0..4
+    int reduce_speed = 8;      // libimagequant speed for PNG and JPEG, 1..10
     bool fullscreen = false;   // --fullscreen: the window starts in desktop full screen
     std::string record;        // --record FILE: the window session written as a script
     std::string picture;       // the picture to open at start, as typed

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -59,6 +60,19 @@ int script_key_code(const std::string &name)
     if (parse_number(name, 511, &code) && code >= 1)
         return (int)code;
     return -1;
+}
+
+std::string script_key_name(int code)
+{
+    for (const KeyName &k : key_names)
+        if (k.code == code)
+            return k.name;
+    if (code >= KEY_F1 && code <= KEY_F10)
+        return "F" + std::to_string(code - KEY_F1 + 1);
+    if (code > ' ' && code < 127)
+        return std::string(1, (char)code);
+    // Two digits at least: "3" would be the character 3.
+    return (code < 10 ? "0" : "") + std::to_string(code);
 }
 
 static std::vector<std::string> split_words(const std::string &text)
@@ -136,6 +150,7 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
         {"drop", SCRIPT_DROP, 1, 0, "drop FILE"},
         {"break", SCRIPT_BREAK, 0, 0, "break"},
         {"close", SCRIPT_CLOSE, 0, 0, "close"},
+        {"seed", SCRIPT_SEED, 1, 0, "seed N"},
     };
     const Shape *shape = nullptr;
     for (const Shape &s : shapes)
@@ -208,6 +223,12 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
     case SCRIPT_DROP:
         step.file = args[0];
         break;
+    case SCRIPT_SEED:
+        if (!parse_number(args[0], UINT32_MAX, &step.seed)) {
+            *why = "bad seed '" + args[0] + "': 0..4294967295";
+            return false;
+        }
+        break;
     case SCRIPT_BREAK:
     case SCRIPT_CLOSE:
         break;
@@ -216,10 +237,60 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
     return true;
 }
 
+std::string picture_stem(const std::string &picture)
+{
+    size_t slash = picture.rfind('/');
+    std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// Replaces every ${NAME} in *line; false with the problem in *why.
+static bool expand_line(std::string *line, const char *picture, std::string *why)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < line->size()) {
+        size_t start = line->find("${", i);
+        if (start == std::string::npos) {
+            out += line->substr(i);
+            break;
+        }
+        out += line->substr(i, start - i);
+        size_t end = line->find('}', start + 2);
+        if (end == std::string::npos) {
+            *why = "no '}' after '${'";
+            return false;
+        }
+        std::string name = line->substr(start + 2, end - start - 2);
+        const char *value = nullptr;
+        std::string stem;
+        if (name == "PICTURE") {
+            value = picture;
+        } else if (name == "STEM") {
+            if (picture)
+                value = (stem = picture_stem(picture)).c_str();
+        } else if (!name.empty()) {
+            value = getenv(name.c_str());
+        }
+        if (!value) {
+            *why = (name.empty() ? std::string("${}") : name) + " is not set";
+            return false;
+        }
+        out += value;
+        i = end + 1;
+    }
+    *line = out;
+    return true;
+}
+
 bool parse_script(const std::string &text, const std::string &name, Script *script,
-                  std::string *error)
+                  std::string *error, const char *picture)
 {
     script->steps.clear();
+    script->seeds.clear();
     script->line_count = 0;
     size_t pos = 0;
     int line = 0;
@@ -236,18 +307,27 @@ bool parse_script(const std::string &text, const std::string &name, Script *scri
         if (first == std::string::npos || content[first] == '#')
             continue;
         std::string why;
-        if (!parse_line(content, line, &script->steps, &why)) {
+        std::vector<ScriptStep> steps;
+        if (!expand_line(&content, picture, &why) || !parse_line(content, line, &steps, &why)) {
             *error = name + ":" + std::to_string(line) + ": " + why;
             return false;
+        }
+        for (const ScriptStep &step : steps) {
+            if (step.op == SCRIPT_SEED)
+                script->seeds.push_back(step.seed);
+            else
+                script->steps.push_back(step);
         }
     }
     script->line_count = line;
     return true;
 }
 
-bool load_script(const std::string &path, Script *script, std::string *error)
+bool load_script(const std::string &path, Script *script, std::string *error,
+                 const char *picture)
 {
-    FILE *f = fopen(path.c_str(), "rb");
+    bool from_input = path == "-";
+    FILE *f = from_input ? stdin : fopen(path.c_str(), "rb");
     if (!f) {
         *error = path + ": cannot read the script: " + strerror(errno);
         return false;
@@ -257,6 +337,7 @@ bool load_script(const std::string &path, Script *script, std::string *error)
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
-    fclose(f);
-    return parse_script(text, path, script, error);
+    if (!from_input)
+        fclose(f);
+    return parse_script(text, path, script, error, picture);
 }

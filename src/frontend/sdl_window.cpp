@@ -359,8 +359,8 @@ static bool window_open_screen()
     if (!window) {
         int W, H;
         preferred_window_size(display.width, display.height, &W, &H);
-        window = SDL_CreateWindow("VESPERIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
-                                  SDL_WINDOW_RESIZABLE | (start_full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (start_full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = SDL_CreateWindow("VESPERIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, flags);
         if (!window)
             return false;
         renderer = SDL_CreateRenderer(window, -1, 0);

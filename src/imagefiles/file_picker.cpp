@@ -10,7 +10,8 @@
 // back the screen and the directory that was current on entry.
 //
 // On this system every real directory is listed (names with dots, "." and
-// ".." included) and never a file, patterns match case-insensitively, and
+// ".." included) and never a file, patterns match case-insensitively (a
+// pattern may hold several, separated by ';'), and
 // names too long for a slot are shown cut with a '~' but returned whole.
 #include "imagefiles/file_picker.h"
 
@@ -85,14 +86,22 @@ int list_directory(PickEntry *list, const char *pattern)
     }
     qsort(list, n, sizeof *list, compare_entries);
     int directories = n;
-    if (n < PICK_MAX_ENTRIES && dos_findfirst(pattern, false, &find) == 0) {
-        do {
-            if (find.is_directory)
-                continue;
-            list[n].name = copy_text(find.name, 0, "Out of memory dir picker");
-            n++;
-        } while (n < PICK_MAX_ENTRIES && dos_findnext(&find) == 0);
-        dos_findclose(&find);
+    // Several patterns are separated by ';' ("*.jpg;*.jpeg").
+    for (const char *from = pattern; *from;) {
+        const char *end = strchr(from, ';');
+        size_t length = end ? (size_t)(end - from) : strlen(from);
+        char one[64];
+        snprintf(one, sizeof one, "%.*s", (int)length, from);
+        from += end ? length + 1 : length;
+        if (n < PICK_MAX_ENTRIES && dos_findfirst(one, false, &find) == 0) {
+            do {
+                if (find.is_directory)
+                    continue;
+                list[n].name = copy_text(find.name, 0, "Out of memory dir picker");
+                n++;
+            } while (n < PICK_MAX_ENTRIES && dos_findnext(&find) == 0);
+            dos_findclose(&find);
+        }
     }
     list[n].name = 0;
     qsort(list + directories, n - directories, sizeof *list, compare_entries);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "imagefiles/gif.h"
+#include "imagefiles/jpeg.h"
 #include "imagefiles/pcx.h"
+#include "imagefiles/png.h"
 #include "imagefiles/prf.h"
 #include "ui/dialogs.h"
 
@@ -20,6 +22,10 @@ PictureKind picture_kind_of(const char *file_name)
         return PICTURE_PCX;
     if (strcasecmp(dot, ".prf") == 0)
         return PICTURE_PRF;
+    if (strcasecmp(dot, ".png") == 0)
+        return PICTURE_PNG;
+    if (strcasecmp(dot, ".jpg") == 0 || strcasecmp(dot, ".jpeg") == 0)
+        return PICTURE_JPEG;
     return PICTURE_UNKNOWN;
 }
 
@@ -39,6 +45,14 @@ int load_picture(const char *file_name, PictureKind kind)
     case PICTURE_PRF:
         ok = load_prf(file_name);
         what = "PRF File";
+        break;
+    case PICTURE_PNG:
+        ok = load_png(file_name);
+        what = "PNG File";
+        break;
+    case PICTURE_JPEG:
+        ok = load_jpeg(file_name);
+        what = "JPEG File";
         break;
     case PICTURE_UNKNOWN:
         return 0;

@@ -1,7 +1,7 @@
 // The kinds of picture file the program opens, told apart by extension.
 #pragma once
 
-enum PictureKind { PICTURE_GIF, PICTURE_PCX, PICTURE_PRF, PICTURE_UNKNOWN };
+enum PictureKind { PICTURE_GIF, PICTURE_PCX, PICTURE_PRF, PICTURE_PNG, PICTURE_JPEG, PICTURE_UNKNOWN };
 
 // The kind a file name's last extension names, in any letter case.
 PictureKind picture_kind_of(const char *file_name);

@@ -71,4 +71,9 @@ int random15()
     return (int)((random_state >> 16) & 0x7FFF);
 }
 
-void seed_random(uint32_t seed) { random_state = seed; }
+void seed_random(uint32_t seed)
+{
+    if (host.seed)
+        seed = host.seed(seed);
+    random_state = seed;
+}

@@ -95,6 +95,7 @@ void dac_write_all(const uint8_t rgb[768])
 
 void dac_read_all(uint8_t rgb[768])
 {
+    display.reads++;
     memcpy(rgb, display.dac, 768);
 }
 
@@ -111,6 +112,7 @@ void dac_write_entry(int index, int red, int green, int blue)
 
 void dac_read_entry(int index, int *red, int *green, int *blue)
 {
+    display.reads++;
     index &= 255;
     if (red)
         *red = display.dac[index][0];
@@ -141,6 +143,12 @@ void display_wait_retrace()
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
 }
+
+static uint32_t pointer_start = 0;
+
+void display_pointer_begin() { pointer_start = display.version + display.reads; }
+
+void display_pointer_end() { display.pointer_work += display.version + display.reads - pointer_start; }
 
 void display_set_overlay(int x, int y, int w, int h, const uint8_t *under)
 {

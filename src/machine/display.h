@@ -8,8 +8,10 @@
 // detection reports that.
 //
 // Every change of pixels or of the DAC bumps `version` (and `dac_version`
-// for the DAC), so front ends repaint only what changed and the headless
-// script can tell a settled screen from a busy one. A whole palette written
+// for the DAC), so front ends repaint only what changed. Reads of pixels
+// and of the DAC bump `reads` (once per call), so that together with the
+// file calls (dos.h) the headless script can tell a program at work from
+// one waiting for input (machine_activity, host.h). A whole palette written
 // with `dac_write_all` changes between two presented frames: the program is
 // single-threaded and front ends present only from the poll hook.
 //
@@ -28,6 +30,8 @@ struct Display {
     uint8_t dac[256][3] = {};     // red, green, blue, each 0..63
     uint32_t version = 0;         // bumped on every pixel or DAC change
     uint32_t dac_version = 0;     // bumped on every DAC change
+    uint32_t reads = 0;           // bumped on every pixel or DAC read
+    uint32_t pointer_work = 0;    // version and reads bumps by the pointer's drawing
     int max_mode = 4;             // highest mode this adapter can set
     bool vga_present = true;      // false: detection finds no VGA
     // Pointer overlay: the pixels under the program's pointer, or none.
@@ -55,6 +59,11 @@ void dac_write_entry(int index, int red, int green, int blue);
 void dac_read_entry(int index, int *red, int *green, int *blue);
 // Waits for the start of the next vertical retrace (70 per second).
 void display_wait_retrace();
+
+// Brackets around the drawing of the program's own pointer: what it reads
+// and writes there is not the program at work (machine_activity).
+void display_pointer_begin();
+void display_pointer_end();
 
 // The pointer overlay: (x, y) and w x h pixels (at most 16 x 16) that lie
 // under the pointer, row after row. Cleared when the pointer is hidden.

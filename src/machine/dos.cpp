@@ -236,8 +236,11 @@ static std::string disk_path(const char *path)
 
 // ---------------------------------------------------------------- files
 
+uint32_t dos_file_calls = 0;
+
 FILE *dos_fopen(const char *path, const char *mode)
 {
+    dos_file_calls++;
     char host_mode[8];
     size_t n = 0;
     for (const char *m = mode; *m && n + 1 < sizeof host_mode; m++)
@@ -256,6 +259,7 @@ FILE *dos_fopen(const char *path, const char *mode)
 
 int dos_create(const char *path)
 {
+    dos_file_calls++;
     std::string real = disk_path(path);
     errno = 0;
     int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -266,6 +270,7 @@ int dos_create(const char *path)
 
 size_t dos_fread(void *buf, size_t size, size_t count, FILE *f)
 {
+    dos_file_calls++;
     errno = 0;
     size_t done = fread(buf, size, count, f);
     if (done < count && ferror(f))
@@ -275,6 +280,7 @@ size_t dos_fread(void *buf, size_t size, size_t count, FILE *f)
 
 size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f)
 {
+    dos_file_calls++;
     errno = 0;
     size_t done = fwrite(buf, size, count, f);
     if (done < count)
@@ -284,6 +290,7 @@ size_t dos_fwrite(const void *buf, size_t size, size_t count, FILE *f)
 
 int dos_fflush(FILE *f)
 {
+    dos_file_calls++;
     errno = 0;
     int r = fflush(f);
     if (r != 0)
@@ -293,6 +300,7 @@ int dos_fflush(FILE *f)
 
 int dos_fclose(FILE *f)
 {
+    dos_file_calls++;
     if (!f)
         return EOF;
     bool reported = stream_reported(f);
@@ -311,6 +319,7 @@ int dos_fclose(FILE *f)
 
 int dos_remove(const char *path)
 {
+    dos_file_calls++;
     std::string real = disk_path(path);
     errno = 0;
     int r = remove(real.c_str());
@@ -321,6 +330,7 @@ int dos_remove(const char *path)
 
 bool dos_file_exists(const char *path)
 {
+    dos_file_calls++;
     struct stat st;
     return path && stat(disk_path(path).c_str(), &st) == 0;
 }
@@ -384,6 +394,7 @@ static void fill_find(DosFind *f, const FoundEntry &e)
 
 int dos_findfirst(const char *pattern, bool want_directories, DosFind *f)
 {
+    dos_file_calls++;
     f->state = nullptr;
     f->name[0] = 0;
     f->is_directory = false;
@@ -414,6 +425,7 @@ int dos_findfirst(const char *pattern, bool want_directories, DosFind *f)
 
 int dos_findnext(DosFind *f)
 {
+    dos_file_calls++;
     FindState *state = (FindState *)f->state;
     if (!state)
         return -1;

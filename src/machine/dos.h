@@ -25,6 +25,9 @@ int dos_current_disk();               // 0 = A:
 std::string dos_drive_root(int drive);
 
 // --- files
+// Bumped by every file and directory-search call below: a program at work
+// on its files is not waiting for input (machine_activity, host.h).
+extern uint32_t dos_file_calls;
 FILE *dos_fopen(const char *path, const char *mode);
 // Creates (or empties) a file for a library that writes through a
 // descriptor, with the permissions any saved file gets (0666 less the

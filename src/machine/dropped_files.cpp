@@ -4,12 +4,15 @@
 
 #include <deque>
 
+#include "machine/host.h"
+
 static std::deque<std::string> dropped;
 
 void machine_drop_file(const char *path)
 {
-    if (path && *path)
-        dropped.push_back(path);
+    if (!path || !*path || (host.input && host.input(HOST_DROP, 0, 0, path)))
+        return;
+    dropped.push_back(path);
 }
 
 bool machine_take_dropped_file(std::string *path)

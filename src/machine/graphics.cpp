@@ -298,6 +298,7 @@ void getimage(int x1, int y1, int x2, int y2, void *block)
 {
     if (!block)
         return;
+    display.reads++;
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
@@ -807,6 +808,7 @@ void floodfill(int x, int y, int border)
         return;
     int w = display.width, h = display.height;
     uint8_t b = (uint8_t)border;
+    display.reads++;
     if (display.pixels[y * w + x] == b)
         return;
     uint8_t *seen = (uint8_t *)calloc((size_t)w * h, 1);

@@ -69,6 +69,7 @@ inline void putpixel(int x, int y, int colour) {
     }
 }
 inline unsigned getpixel(int x, int y) {
+    display.reads++;
     if ((unsigned)x < (unsigned)display.width && (unsigned)y < (unsigned)display.height)
         return display.pixels[y * display.width + x];
     return 0;

@@ -8,6 +8,9 @@
 
 #include <csignal>
 
+#include "machine/display.h"
+#include "machine/dos.h"
+
 HostHooks host;
 
 static volatile sig_atomic_t close_requested = 0;
@@ -24,6 +27,8 @@ void machine_poll()
         return;
     if (close_requested) {
         close_requested = 0;
+        if (host.input)
+            host.input(HOST_CLOSE, 0, 0, nullptr);
         if (close_handler) {
             in_handler = true;
             close_handler();
@@ -32,6 +37,8 @@ void machine_poll()
     }
     if (break_requested) {
         break_requested = 0;
+        if (host.input)
+            host.input(HOST_BREAK, 0, 0, nullptr);
         if (break_handler) {
             in_handler = true;
             break_handler();
@@ -40,7 +47,13 @@ void machine_poll()
     }
 }
 
+uint32_t machine_activity()
+{
+    return display.version + display.reads + dos_file_calls - display.pointer_work;
+}
+
 void machine_set_close_handler(void (*handler)()) { close_handler = handler; }
 void machine_set_break_handler(void (*handler)()) { break_handler = handler; }
 void machine_request_close() { close_requested = 1; }
+bool machine_request_pending() { return close_requested || break_requested; }
 void machine_request_break() { break_requested = 1; }

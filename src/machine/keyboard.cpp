@@ -39,6 +39,8 @@ void kbd_host_key(int code)
 {
     if (code < 0 || code > 511)
         return;
+    if (host.input && host.input(HOST_KEY, code, 0, nullptr))
+        return;
     if (code < 256) {
         if (kbd_count + 1 <= KBD_BUFFER_SIZE)
             kbd_push((uint8_t)code);

@@ -134,6 +134,8 @@ void mouse_set_installed(bool installed) { mouse_installed = installed; }
 
 void mouse_host_move(int x, int y)
 {
+    if (host.input && host.input(HOST_MOVE, x, y, nullptr))
+        return;
     mouse_x = narrow_mode() ? x * 2 : x;
     mouse_y = y;
 }
@@ -141,6 +143,8 @@ void mouse_host_move(int x, int y)
 void mouse_host_button(int button, bool down)
 {
     if (button < 0 || button > 1)
+        return;
+    if (host.input && host.input(HOST_BUTTON, button, down, nullptr))
         return;
     uint16_t bit = (uint16_t)(1 << button);
     bool was_down = (mouse_held & bit) != 0;

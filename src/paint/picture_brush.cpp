@@ -152,8 +152,6 @@ int g_copy()
             break;
         int w = x2 - x1, h = y2 - y1;
         pointer_hide();
-        setwritemode(XOR_PUT);
-        setcolor(255);
         int small = (int32_t)w * h < 20000;
         void *backing = nullptr;
         if (small) {
@@ -164,10 +162,11 @@ int g_copy()
                 fatal_exit("Alloc error in g_copy");
         } else if (!big_save(x1, y1, x2, y2)) {
             // Nothing to carry: the user may mark another rectangle.
-            setwritemode(COPY_PUT);
             clear_presses();
             continue;
         }
+        setwritemode(XOR_PUT);
+        setcolor(255);
         confine_carried(w, h);
         int px = x1, py = y1;
         if (small)

@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-#include "base/fatal.h"
 #include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"

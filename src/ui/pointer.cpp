@@ -67,7 +67,9 @@ static void put_background_back()
 {
     if (!pointer_drawn)
         return;
+    display_pointer_begin();
     putimage(pointer_x, pointer_y, pointer_background, COPY_PUT);
+    display_pointer_end();
     display_clear_overlay();
     pointer_drawn = 0;
 }
@@ -78,8 +80,10 @@ static void draw_at(int x, int y)
 {
     int x2 = x + 8 < max_x ? x + 8 : max_x;
     int y2 = y + 8 < max_y ? y + 8 : max_y;
+    display_pointer_begin();
     getimage(x, y, x2, y2, pointer_background);
     pointer_draw(x, y);
+    display_pointer_end();
     int w = x2 - x + 1, h = y2 - y + 1;
     if (w > 0 && h > 0)
         display_set_overlay(x, y, w, h, pointer_background + 4);

@@ -17,13 +17,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 #include "base/fatal.h"
 #include "base/settings.h"
-#include "machine/display.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"

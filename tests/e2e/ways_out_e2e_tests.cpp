@@ -67,14 +67,14 @@ TEST(WaysOut, EveryWayOutLeavesTempAndTheCurrentDirectoryAsTheyWere)
         long file_size_limit;
         int exit_code;
     } cases[] = {
-        {"script end in the file picker", "4 0 2 0 0", file_open_gif, 0, 0},
-        {"script end in the colour editor", "4 0 2 0 0", set_color, 0, 0},
-        {"close at Oil's question", "4 0 2 0 0", oil + "close\n", 0, 0},
-        {"script end in paint mode with UNDO BEFORE PAINT", "4 1 2 0 0", paint, 0, 0},
+        {"script end in the file picker", "4 0 2 0 0", file_open_gif, -1, 0},
+        {"script end in the colour editor", "4 0 2 0 0", set_color, -1, 0},
+        {"close at Oil's question", "4 0 2 0 0", oil + "close\n", -1, 0},
+        {"script end in paint mode with UNDO BEFORE PAINT", "4 1 2 0 0", paint, -1, 0},
         {"script end at Scale's disk error window", "4 0 2 1 1", scale_large, 50000, 0},
-        {"stall with a clip held", "4 0 2 0 0", cut_all + cycle_for_ever, 0, 3},
-        {"Quit -> Yes with a clip held", "4 0 2 0 0", cut_all + "click 580 20\nclick 556 54\n", 0, 0},
-        {"Ctrl-Break in the file picker", "4 0 2 0 0", file_open_gif + "break\n", 0, 0},
+        {"stall with a clip held", "4 0 2 0 0", cut_all + cycle_for_ever, -1, 3},
+        {"Quit -> Yes with a clip held", "4 0 2 0 0", cut_all + "click 580 20\nclick 556 54\n", -1, 0},
+        {"Ctrl-Break in the file picker", "4 0 2 0 0", file_open_gif + "break\n", -1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,9 +93,8 @@ TEST(WaysOut, EveryWayOutLeavesTempAndTheCurrentDirectoryAsTheyWere)
 }
 
 // Clip -> Cut of the whole screen into a spill file the limit cuts short:
-// the write fails, Cut's own disk-error window alone says so (a file-size
-// limit is no hardware error), and the program goes on to the Clip menu and
-// a normal end.
+// the write fails, Cut's own disk-error window says so (and no hardware
+// window), and the program goes on to the Clip menu and a normal end.
 TEST(WaysOut, AFileSizeLimitIsReportedAsAFullDisk)
 {
     RunOptions options;
@@ -103,21 +102,23 @@ TEST(WaysOut, AFileSizeLimitIsReportedAsAFullDisk)
     options.files = {{"VESPERIX.CFG", "4 0 2 0 0"}};
     options.file_size_limit = 50000;   // the screen shots fit, the 307,200-byte clip does not
     RunResult r = run_script_with("click 120 20\nshot menu.png\nclick 92 54\nclick 0 0\nclick 639 479\n"
-                                  "shot message.png\nkey ENTER\nshot after.png\n",
+                                  "shot first.png\nkey ENTER\nshot after.png\n",
                                   options);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Version"), std::string::npos) << "the closing box: a normal end\n" << r.out;
-    RgbImage menu, message, after;
+    RgbImage menu, first, after;
     ASSERT_TRUE(read_png_rgb(r.dir + "/menu.png", &menu));
-    ASSERT_TRUE(read_png_rgb(r.dir + "/message.png", &message));
+    ASSERT_TRUE(read_png_rgb(r.dir + "/first.png", &first));
     ASSERT_TRUE(read_png_rgb(r.dir + "/after.png", &after));
+    // Cut's own disk-error message over the middle of the screen, and no
+    // other (a size limit is no hardware error): one ENTER and it is gone.
     long differing = 0;
     for (int y = 100; y < 380; y++)
         for (int x = 100; x < 540; x++)
-            differing += memcmp(menu.at(x, y), message.at(x, y), 3) != 0;
+            differing += memcmp(first.at(x, y), menu.at(x, y), 3) != 0;
     EXPECT_GT(differing, 1000) << "no message for the failed write";
-    EXPECT_EQ(after.pixels, menu.pixels) << "one message, then back at the Clip menu";
+    EXPECT_EQ(after.pixels, menu.pixels) << "back at the Clip menu";
     EXPECT_EQ(joined(names_in(r.dir)),
-              "VESPERIX.CFG after.png menu.png message.png script.txt stderr.txt stdout.txt ")
+              "VESPERIX.CFG after.png first.png menu.png script.txt stderr.txt stdout.txt ")
         << "no clip file left";
 }

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,32 @@ class WindowRun : public ::testing::Test {
         x_command("xdotool mousemove " + std::to_string(win_x + x) + " " + std::to_string(win_y + y));
     }
 
+    // Clicks at (x, y) of the window and waits until the window's part
+    // (x1, y1)-(x2, y2), away from the pointer, has changed: the click has
+    // been taken however busy the machine is.
+    bool click_until_changed(int x, int y, int x1, int y1, int x2, int y2)
+    {
+        RgbImage before, screen;
+        if (!screenshot(&before))
+            return false;
+        move_pointer(x, y);
+        x_command("xdotool click 1");
+        return screen_until([&](const RgbImage &s) {
+            long changed = 0;
+            for (int sy = y1; sy <= y2; sy++)
+                for (int sx = x1; sx <= x2; sx++)
+                    changed += memcmp(s.at(win_x + sx, win_y + sy), before.at(win_x + sx, win_y + sy), 3) != 0;
+            return changed > 500;
+        }, &screen);
+    }
+
+    // Color -> Set Color at 640x480: the pull-down, then the colour editor
+    // over the upper left.
+    bool open_colour_editor()
+    {
+        return click_until_changed(280, 20, 240, 40, 400, 140) && click_until_changed(252, 54, 0, 100, 230, 250);
+    }
+
     // Full screen is the window manager's to grant: openbox, on this
     // display. False when it cannot run.
     bool start_window_manager()
@@ -471,21 +498,7 @@ TEST_F(WindowRun, WaitingForInputLeavesTheProcessorAlone)
     };
     EXPECT_LT(share_over(5), 0.10) << "at the menu bar";
 
-    // Color -> Set Color: the colour editor covers the upper left.
-    move_pointer(280, 20);
-    x_command("xdotool click 1");
-    sleep_ms(500);
-    RgbImage before, screen;
-    ASSERT_TRUE(screenshot(&before));
-    move_pointer(252, 54);
-    x_command("xdotool click 1");
-    ASSERT_TRUE(screen_until([&](const RgbImage &s) {
-        long changed = 0;
-        for (int y = 60; y < 250; y++)
-            for (int x = 0; x < 400; x++)
-                changed += memcmp(s.at(win_x + x, win_y + y), before.at(win_x + x, win_y + y), 3) != 0;
-        return changed > 10000;
-    }, &screen)) << "the colour editor did not open";
+    ASSERT_TRUE(open_colour_editor()) << "the colour editor did not open";
     EXPECT_LT(share_over(5), 0.10) << "in the colour editor";
     ASSERT_TRUE(press_close_button());
     EXPECT_EQ(wait_for_exit(30), 0);
@@ -536,6 +549,106 @@ TEST_F(WindowRun, ModeSwitchKeepsTheWindowsPlaceAndSize)
     EXPECT_EQ(wait_for_exit(30), 0);
 }
 
+// A session in the real window under --record: a picture opened from the
+// command line, Sharpen, the airbrush, a Shaggy gradient fill, a terrain,
+// colour cycling for a while, a save, and the window killed. The recording
+// replayed headless from the same files saves the same file and ends on
+// the same screen.
+TEST_F(WindowRun, RecordedSessionReplaysHeadlessToTheSameFilesAndScreen)
+{
+    // Two squares on black, in colours 40 and 90 of the test palette.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            pixels.push_back(x >= 100 && x <= 300 && y >= 200 && y <= 400   ? 40
+                             : x >= 350 && x <= 600 && y >= 250 && y <= 450 ? 90
+                                                                            : 0);
+    std::string picture = test_pcx(640, 480, pixels);
+    const char *config = "4 0 2 0 0";
+    ASSERT_TRUE(write_file(dir + "/pic.pcx", picture));
+    start_program({"--record", "rec.txt", "pic.pcx"}, config);
+    ASSERT_TRUE(find_window()) << shell("cat " + dir + "/std*.txt");
+    ASSERT_EQ(win_w, 640);
+
+    auto click = [&](int x, int y, int button = 1) {
+        move_pointer(x, y);
+        sleep_ms(150);
+        x_command("xdotool click " + std::to_string(button));
+        sleep_ms(350);
+    };
+    const int right = 3;
+    RgbImage screen;
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 271, win_y + 285); }, &screen))
+        << "no information window";
+    sleep_ms(500);
+    click(271, 295);                                    // the information window's CONTINUE
+    click(410, 20), click(348, 166), click(400, 70);    // Enhance -> Filters... -> Sharpen
+    x_command("xdotool key Return");                    // accepted
+    sleep_ms(300);
+    for (int i = 0; i < 4; i++)
+        click(5, 300, right);                           // the menus closed, the bar back
+    x_command("xdotool key space");                     // paint mode
+    sleep_ms(500);
+    click(160, 12);                                     // the first brush; AIR is on
+    click(420, 300);                                    // the pen goes down and follows
+    for (int i = 0; i <= 40; i++) {
+        move_pointer(420 + i * 4, 300 + (i % 10) * 5);
+        sleep_ms(25);
+    }
+    sleep_ms(300);
+    click(580, 345, right), click(580, 345, right);     // pen up, tool ended
+    click(148, 230), click(260, 86), click(280, 230);   // FLD FILL: Gradient, Shaggy on
+    click(200, 300);                                    // into the first square
+    sleep_ms(1000);
+    click(480, 340, right), click(480, 340, right);     // tool ended, paint mode left
+    click(210, 20), click(225, 150);                    // Tool -> Terrain
+    click(20, 120), click(400, 180), click(305, 22);    // its area, the range's DONE
+    sleep_ms(1000);
+    click(5, 300, right);
+    click(300, 20), click(300, 86), click(305, 22);     // Color -> Cycle, the range's DONE
+    sleep_ms(1500);
+    x_command("xdotool key Escape");
+    sleep_ms(300);
+    click(5, 300, right);
+    click(30, 20), click(40, 54), click(40, 70);        // File -> Save... -> Save PCX
+    x_command("xdotool type --delay 100 out1");
+    x_command("xdotool key Return");
+    sleep_ms(1500);
+    move_pointer(630, 470);
+    sleep_ms(500);
+    ASSERT_TRUE(screenshot(&screen));
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    program = 0;
+
+    std::string recording, saved, side;
+    ASSERT_TRUE(read_file(dir + "/rec.txt", &recording));
+    ASSERT_TRUE(read_file(dir + "/out1.pcx", &saved)) << recording;
+    ASSERT_TRUE(read_file(dir + "/out1.ccl", &side));
+    // The brush, the fill and the terrain each took a seed; the key that
+    // stopped the cycling came behind a wait.
+    int seeds = 0;
+    for (size_t at = recording.find("\nseed "); at != std::string::npos; at = recording.find("\nseed ", at + 1))
+        seeds++;
+    EXPECT_EQ(seeds, 3) << recording;
+    EXPECT_NE(recording.find("\nkey ESC\n"), std::string::npos) << recording;
+    EXPECT_EQ(recording.find("\nclose"), std::string::npos);
+
+    RunOptions options;
+    options.args = {"pic.pcx"};
+    options.files = {{"VESPERIX.CFG", config}, {"pic.pcx", picture}};
+    RunResult replay = run_script_with(recording + "shot final.png\n", options);
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    std::string replayed, replayed_side;
+    ASSERT_TRUE(read_file(replay.dir + "/out1.pcx", &replayed));
+    ASSERT_TRUE(read_file(replay.dir + "/out1.ccl", &replayed_side));
+    EXPECT_TRUE(replayed == saved) << "the saved pictures differ";
+    EXPECT_EQ(replayed_side, side);
+    RgbImage final_screen;
+    ASSERT_TRUE(read_png_rgb(replay.dir + "/final.png", &final_screen));
+    EXPECT_EQ(differences(screen, win_x, win_y, final_screen, 630, 470), 0);
+}
+
 // SIGTERM or SIGHUP (the terminal closed) while the colour editor holds the
 // screen under it in a spill file: the program ends as by the close button,
 // exit code 0, and the directory (its TMP too) is left as it was.
@@ -545,11 +658,7 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         SCOPED_TRACE(strsignal(sig));
         start_program({"--farheap-kb", "200", "--ems-kb", "0", "--xms-kb", "0"}, "4 0 2 0 0");
         ASSERT_TRUE(find_window());
-        move_pointer(280, 20);
-        x_command("xdotool click 1");
-        sleep_ms(500);
-        move_pointer(252, 54);
-        x_command("xdotool click 1");
+        ASSERT_TRUE(open_colour_editor()) << "the colour editor did not open";
         bool spilled = false;
         for (int i = 0; i < 100 && !spilled; i++) {
             spilled = shell("LC_ALL=C ls " + dir).find("BIG") != std::string::npos;
@@ -558,7 +667,8 @@ TEST_F(WindowRun, TerminateOrHangUpInADialogEndsCleanly)
         ASSERT_TRUE(spilled) << "the colour editor did not put the screen under it on disk";
         kill(program, sig);
         EXPECT_EQ(wait_for_exit(30), 0) << shell("cat " + dir + "/std*.txt");
-        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\n");
+        // Besides the program's files, only the test's own screenshot.
+        EXPECT_EQ(shell("LC_ALL=C ls " + dir), "VESPERIX.CFG\nstderr.txt\nstdout.txt\nx-screen.png\n");
     }
 }
 

@@ -106,6 +106,15 @@ TEST(ScriptParser, KeyNames)
         EXPECT_EQ(script_key_code(c.name), c.code) << c.name;
 }
 
+TEST(ScriptParser, EveryKeyCodeHasANameThatGivesItBack)
+{
+    for (int code = 1; code <= 511; code++)
+        EXPECT_EQ(script_key_code(script_key_name(code)), code) << script_key_name(code);
+    EXPECT_EQ(script_key_name(KEY_ESC), "ESC");
+    EXPECT_EQ(script_key_name('#'), "#");
+    EXPECT_EQ(script_key_name(3), "03");
+}
+
 TEST(ScriptParser, BadLinesNameTheFileAndLine)
 {
     struct Case {
@@ -134,6 +143,14 @@ TEST(ScriptParser, BadLinesNameTheFileAndLine)
         {"close x\n", "t.txt:1: too many arguments: close"},
         {"type\n", "t.txt:1: type needs the text to type"},
         {"move 1 2\nkey a\n  bogus\n", "t.txt:3: unknown command 'bogus'"},
+        {"seed\n", "t.txt:1: too few arguments: seed N"},
+        {"seed -1\n", "t.txt:1: bad seed '-1': 0..4294967295"},
+        {"seed 4294967296\n", "t.txt:1: bad seed '4294967296': 0..4294967295"},
+        {"key a\ndump ${VESPERIX_SURELY_UNSET}.pgm\n", "t.txt:2: VESPERIX_SURELY_UNSET is not set"},
+        {"dump ${PICTURE}\n", "t.txt:1: PICTURE is not set"},
+        {"dump ${STEM}.pgm\n", "t.txt:1: STEM is not set"},
+        {"dump ${}\n", "t.txt:1: ${} is not set"},
+        {"dump ${HOME\n", "t.txt:1: no '}' after '${'"},
     };
     for (const Case &c : cases) {
         Script script;
@@ -141,6 +158,39 @@ TEST(ScriptParser, BadLinesNameTheFileAndLine)
         EXPECT_FALSE(parse_script(c.text, "t.txt", &script, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(ScriptParser, ExpansionsAndSeeds)
+{
+    setenv("VESPERIX_TEST_OUT", "out dir", 1);
+    setenv("VESPERIX_TEST_EMPTY", "", 1);
+    unsetenv("VESPERIX_SURELY_UNSET");
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("# ${VESPERIX_SURELY_UNSET} in a comment is left alone\n"
+                             "seed 7\n"
+                             "dump ${STEM}-sharp.pgm\n"
+                             "type ${VESPERIX_TEST_OUT}/${PICTURE}${VESPERIX_TEST_EMPTY}$x\n"
+                             "seed 4294967295\n",
+                             "t.txt", &script, &error, "pics/a.b.pcx"))
+        << error;
+    ASSERT_EQ(script.seeds, (std::vector<uint32_t>{7, 4294967295u}));
+    ASSERT_GE(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].file, "a.b-sharp.pgm");
+    std::string typed;
+    for (size_t i = 1; i < script.steps.size(); i++)
+        typed += (char)script.steps[i].key;
+    EXPECT_EQ(typed, "out dir/pics/a.b.pcx$x");
+    EXPECT_EQ(script.line_count, 5);
+
+    struct Case {
+        const char *picture, *stem;
+    } stems[] = {
+        {"pics/a.b.pcx", "a.b"}, {"a.pcx", "a"}, {"noext", "noext"}, {"dir.d/noext", "noext"},
+        {".hidden", ".hidden"}, {"/abs/X.GIF", "X"}, {"dir/", ""},
+    };
+    for (const Case &c : stems)
+        EXPECT_EQ(picture_stem(c.picture), c.stem) << c.picture;
 }
 
 // ---------------------------------------------------------------- options
@@ -404,7 +454,7 @@ TEST_F(Delivery, PointerDrawnButNotDumped)
     std::vector<uint8_t> before(display.pixels, display.pixels + 640 * 480);
     select_arrow_pointer();
     pointer_show();
-    for (int i = 0; i < 10; i++)
+    for (int i = 0; i < HEADLESS_QUIET_POLLS; i++)
         pointer_track();
     ASSERT_EQ(pointer_x, 30);
     ASSERT_EQ(pointer_y, 40);

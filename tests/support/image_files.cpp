@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 
 #include "machine/display.h"
+#include "machine/graphics.h"
+#include "palette/cycle.h"
+#include "palette/dac.h"
+#include "support/e2e.h"
 #include "support/ui_fixture.h"
 #include "ui/dialogs.h"
+#include "ui/pointer.h"
 
 void button_centre(int row, int col, const char *label, int kind, int *x, int *y)
 {
@@ -69,4 +74,30 @@ int run_command(const std::string &command)
 {
     int status = system(command.c_str());
     return status == -1 ? -1 : WEXITSTATUS(status);
+}
+
+void screen_colour(int x, int y, int rgb[3])
+{
+    read_dac_entry(getpixel(x, y), &rgb[0], &rgb[1], &rgb[2]);
+    for (int c = 0; c < 3; c++)
+        rgb[c] *= 4;
+}
+
+void PictureFileTest::SetUp()
+{
+    UiTest::SetUp();
+    dir = make_temp_dir("picture");
+    start_mode(2);
+    cycle_start = 0;
+    cycle_end = 255;
+}
+
+int PictureFileTest::load(int (*loader)(const char *), const std::string &name, int answer)
+{
+    answer_image_info(answer);
+    int result = loader(name.c_str());
+    EXPECT_TRUE(script_done());
+    pointer_hide();
+    restore_image_colours();
+    return result;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ui_fixture.h"
+
 // Queues a click on the image information window's CONTINUE (or CANCEL,
 // or the button at that index of the window) once the window polls.
 void answer_image_info(int index = 0, int polls = 20);
@@ -19,3 +21,18 @@ void paint_image_pattern();
 bool have_convert();
 // Runs a shell command; its exit status.
 int run_command(const std::string &command);
+
+// The colour of the screen pixel (x, y) in 8-bit terms (DAC value * 4).
+void screen_colour(int x, int y, int rgb[3]);
+
+// A 640x480 screen, a fresh directory for the test's files and the cycle
+// range at its start values; load() answers the image information window
+// (CONTINUE, or the button of that index), runs the loader and leaves the
+// picture's own colours in the DAC.
+class PictureFileTest : public UiTest {
+protected:
+    std::string dir;
+    void SetUp() override;
+    std::string path(const char *name) { return dir + "/" + name; }
+    int load(int (*loader)(const char *), const std::string &name, int answer = 0);
+};
