@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libsdl2-dev \
 # The page's tests; the page itself (make web) needs emscripten.
 PACKAGES += chromium nodejs
 WEB_PACKAGES := emscripten dpkg-dev
-WEB_LIBRARIES := zlib libpng giflib
+WEB_LIBRARIES := zlib libpng giflib libjpeg libimagequant
 BUILD := build
 TEST_BUILD := build-test
 WEB := build-web

@@ -36,14 +36,20 @@ compile() {   # compile LIBNAME SRCDIR INCLUDE-FLAGS FILE...
     shift 3
     local obj="$prefix/src/obj-$lib"
     mkdir -p "$obj"
-    local objs=()
+    local objs=() pids=() p
     for f in "$@"; do
         emcc $CFLAGS $inc -c "$src/$f" -o "$obj/$(basename "${f%.c}").o" &
+        pids+=($!)
         objs+=("$obj/$(basename "${f%.c}").o")
         # two compilers at a time
-        [ $(jobs -r | wc -l) -lt 2 ] || wait -n
+        [ $(jobs -r | wc -l) -lt 2 ] || wait -n || true
     done
-    wait
+    for p in "${pids[@]}"; do
+        wait "$p" 2>/dev/null || [ $? = 127 ] || { echo "compiling lib$lib failed" >&2; exit 1; }
+    done
+    for p in "${objs[@]}"; do
+        [ -f "$p" ] || { echo "compiling lib$lib failed" >&2; exit 1; }
+    done
     rm -f "$prefix/lib/lib$lib.a"
     emar rcs "$prefix/lib/lib$lib.a" "${objs[@]}"
 }
@@ -75,17 +81,33 @@ build_giflib() {
 }
 
 build_libjpeg() {
-    local s
+    local s cfg="$prefix/src/jpeg-config"
     s=$(fetch libjpeg-turbo)
-    # Its own CMake project writes the configuration headers; no SIMD
-    # (assembly), no TurboJPEG API, static only. Its size probe misreads
-    # WebAssembly: the sizes are given.
-    emcmake cmake -S "$s" -B "$prefix/src/obj-jpeg" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
-        -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 >/dev/null
-    cmake --build "$prefix/src/obj-jpeg" -j 2 --target jpeg-static >/dev/null
-    cp "$prefix/src/obj-jpeg/libjpeg.a" "$prefix/lib/libjpeg.a"
-    cp "$s/jpeglib.h" "$s/jmorecfg.h" "$s/jerror.h" "$prefix/src/obj-jpeg/jconfig.h" "$prefix/include/"
+    # The configuration headers its CMake project would write (its probes
+    # are slow under emcc and misread WebAssembly's sizes): libjpeg 6b API,
+    # arithmetic coding, memory source and destination, 8-bit samples, no
+    # SIMD.
+    mkdir -p "$cfg"
+    local version
+    version=$(sed -n 's/^set(VERSION \([0-9.]*\)).*/\1/p' "$s/CMakeLists.txt")
+    sed -e "s/@JPEG_LIB_VERSION@/62/; s/@VERSION@/$version/; s/@BITS_IN_JSAMPLE@/8/" \
+        -e "s/@LIBJPEG_TURBO_VERSION_NUMBER@/$(echo "$version" | awk -F. '{printf "%d%03d%03d", $1, $2, $3}')/" \
+        -e 's/^#cmakedefine \(C_ARITH_CODING_SUPPORTED\|D_ARITH_CODING_SUPPORTED\|MEM_SRCDST_SUPPORTED\) 1/#define \1 1/' \
+        -e 's|^#cmakedefine \(.*\)|/* #undef \1 */|' "$s/jconfig.h.in" > "$cfg/jconfig.h"
+    sed -e 's/@BUILD@/debian/; s/@INLINE@/__inline__ __attribute__((always_inline))/; s/@THREAD_LOCAL@//' \
+        -e "s/@CMAKE_PROJECT_NAME@/libjpeg-turbo/; s/@VERSION@/$version/; s/@SIZE_T@/4/" \
+        -e 's/^#cmakedefine HAVE_BUILTIN_CTZL/#define HAVE_BUILTIN_CTZL/' \
+        -e 's|^#cmakedefine \(.*\)|/* #undef \1 */|' "$s/jconfigint.h.in" > "$cfg/jconfigint.h"
+    sed "s/@COPYRIGHT_YEAR@/$(sed -n 's/^set(COPYRIGHT_YEAR "\(.*\)")/\1/p' "$s/CMakeLists.txt")/" \
+        "$s/jversion.h.in" > "$cfg/jversion.h"
+    compile jpeg "$s" "-I$cfg -I$s" jcapimin.c jcapistd.c jccoefct.c jccolor.c jcdctmgr.c jchuff.c \
+        jcicc.c jcinit.c jcmainct.c jcmarker.c jcmaster.c jcomapi.c jcparam.c jcphuff.c jcprepct.c \
+        jcsample.c jctrans.c jdapimin.c jdapistd.c jdatadst.c jdatasrc.c jdcoefct.c jdcolor.c \
+        jddctmgr.c jdhuff.c jdicc.c jdinput.c jdmainct.c jdmarker.c jdmaster.c jdmerge.c jdphuff.c \
+        jdpostct.c jdsample.c jdtrans.c jerror.c jfdctflt.c jfdctfst.c jfdctint.c jidctflt.c \
+        jidctfst.c jidctint.c jidctred.c jquant1.c jquant2.c jutils.c jmemmgr.c jmemnobs.c \
+        jaricom.c jcarith.c jdarith.c jsimd_none.c
+    cp "$s/jpeglib.h" "$s/jmorecfg.h" "$s/jerror.h" "$cfg/jconfig.h" "$prefix/include/"
 }
 
 build_libimagequant() {

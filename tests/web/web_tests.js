@@ -7,12 +7,11 @@
 //   node web_tests.js pointer BUILD_WEB NATIVE_BINARY   real pointer events
 //       on the canvas (and a key) open menus and run HalfTone; the
 //       screenshot shows what a headless run of the same clicks dumps
-//   node web_tests.js files BUILD_WEB NATIVE_BINARY   a picture dropped
-//       onto the page is listed and opened as a headless `drop` opens it; a
-//       picture and a VESPERIX.CFG given to "Add pictures" are there after
-//       a reload; a
-//       script opens the picture and saves it as GIF; the dump and the
-//       saved file are the native run's, the file is listed, and it is
+//   node web_tests.js files BUILD_WEB NATIVE_BINARY   a GIF dropped onto
+//       the page is listed and opened as a headless `drop` opens it; a JPEG
+//       and a VESPERIX.CFG given to "Add pictures" are there after a
+//       reload; a script opens the JPEG and saves it as PNG; the dump and
+//       the saved file are the native run's, the file is listed, and it is
 //       still there after another reload
 //
 // Exit code 77 (skipped) without Chromium or without the page in BUILD_WEB.
@@ -203,22 +202,24 @@ async function pointer(browser) {
     fs.rmSync(native, { recursive: true, force: true });
 }
 
-// 640x480 from VESPERIX.CFG: File -> Open... -> Open GIF, the first file
-// after "." and "..", CONTINUE; then File -> Save... -> Save GIF as AGAIN.
-const OPEN_AND_SAVE = 'click 30 20\nclick 40 70\nclick 40 54\nclick 324 55\nclick 271 295\n' +
+// 640x480 from VESPERIX.CFG: File -> Open... -> Open JPEG, the first file
+// after "." and "..", CONTINUE; then File -> Save... -> Save PNG as AGAIN.
+const OPEN_AND_SAVE = 'click 30 20\nclick 40 70\nclick 40 118\nclick 324 55\nclick 271 295\n' +
     'click 5 300 right\nclick 5 300 right\nclick 5 300 right\ndump loaded.pgm\n' +
-    'click 5 300 right\nclick 30 20\nclick 40 54\nclick 40 54\ntype again\nkey ENTER\n' +
+    'click 5 300 right\nclick 30 20\nclick 40 54\nclick 40 102\ntype again\nkey ENTER\n' +
     'click 5 300 right\nclick 5 300 right\nclick 5 300 right\n';
 
 async function files(browser) {
     const given = fs.mkdtempSync(path.join(os.tmpdir(), 'vesperix-web-files-'));
-    const picture = fs.readFileSync(path.join(__dirname, '..', 'imagefiles', 'fixtures', 'seed_gradient.gif'));
-    fs.writeFileSync(path.join(given, 'picture.gif'), picture);
+    const fixtures = path.join(__dirname, '..', 'imagefiles', 'fixtures');
+    const picture = fs.readFileSync(path.join(fixtures, 'seed_gradient.gif'));
+    const photo = fs.readFileSync(path.join(fixtures, 'seed_baseline.jpeg'));
+    fs.writeFileSync(path.join(given, 'photo.jpg'), photo);
     fs.writeFileSync(path.join(given, 'VESPERIX.CFG'), '4 0 2 0 0');
     fs.writeFileSync(path.join(given, 'dropped.gif'), picture);
-    const native = runNative(OPEN_AND_SAVE, { 'picture.gif': picture, 'VESPERIX.CFG': '4 0 2 0 0' });
-    const saved = fs.readdirSync(native).find(n => /^again\.gif$/i.test(n));
-    check(saved, 'the native run saved no GIF: ' + fs.readdirSync(native));
+    const native = runNative(OPEN_AND_SAVE, { 'photo.jpg': photo, 'VESPERIX.CFG': '4 0 2 0 0' });
+    const saved = fs.readdirSync(native).find(n => /^again\.png$/i.test(n));
+    check(saved, 'the native run saved no PNG: ' + fs.readdirSync(native));
     const server = await serve(buildWeb, { '/test/open.txt': OPEN_AND_SAVE });
     const page = await browser.open(server.url + '/index.html');
     check(await page.until("document.getElementById('screen').style.display === 'block'", 30000), 'the screen did not show');
@@ -242,8 +243,8 @@ async function files(browser) {
 
     const { root } = await page.send('DOM.getDocument');
     const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#add' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: ['picture.gif', 'VESPERIX.CFG'].map(n => path.join(given, n)) });
-    check(await page.until(listed + ".join() === 'VESPERIX.CFG,picture.gif'", 10000),
+    await page.send('DOM.setFileInputFiles', { nodeId, files: ['photo.jpg', 'VESPERIX.CFG'].map(n => path.join(given, n)) });
+    check(await page.until(listed + ".join() === 'VESPERIX.CFG,photo.jpg'", 10000),
         'the added files are not listed: ' + await page.evaluate(listed));
     // Stored once listed; a moment for IndexedDB to finish.
     await sleep(500);
@@ -252,12 +253,12 @@ async function files(browser) {
         check((await pageFile(page, 'loaded.pgm')).equals(fs.readFileSync(path.join(native, 'loaded.pgm'))),
             'the picture opened on the page differs from the native one');
         check(saved && (await pageFile(page, saved)).equals(fs.readFileSync(path.join(native, saved))),
-            'the GIF saved on the page differs from the native one');
-        check(await page.until(listed + '.includes(' + JSON.stringify(saved) + ')', 5000), 'the saved GIF is not listed');
+            'the PNG saved on the page differs from the native one');
+        check(await page.until(listed + '.includes(' + JSON.stringify(saved) + ')', 5000), 'the saved PNG is not listed');
         await sleep(500);
         check(await start(page, server.url + '/index.html', false), 'the page did not start again');
         const after = await page.evaluate(listed);
-        check(['VESPERIX.CFG', 'picture.gif', saved].every(n => after.includes(n)), 'lost at reload: ' + after);
+        check(['VESPERIX.CFG', 'photo.jpg', saved].every(n => after.includes(n)), 'lost at reload: ' + after);
     }
     server.close();
     fs.rmSync(given, { recursive: true, force: true });
