@@ -58,20 +58,6 @@ int run_in(const std::string &dir, const std::string &command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> names_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return names;
-    while (struct dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A directory of its own (inside a fresh one, for the command's output)
 // holding the pictures, the script and the configuration.
 std::string batch_dir()

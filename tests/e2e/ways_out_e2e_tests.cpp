@@ -34,20 +34,6 @@ const std::string scale_large = "click 200 20\nclick 172 70\nclick 0 40\nclick 1
 // comes while the palette keeps changing.
 const std::string cycle_for_ever = "click 280 20\nclick 300 86\nwait 100\nclick 300 20\nkey ESC\n";
 
-std::vector<std::string> names_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return names;
-    while (struct dirent *e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string joined(const std::vector<std::string> &names)
 {
     std::string out;

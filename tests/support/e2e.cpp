@@ -3,10 +3,12 @@
 // run is killed instead of hanging the test suite.
 #include "support/e2e.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <png.h>
@@ -334,4 +336,17 @@ bool read_png_rgb(const std::string &path, RgbImage *image)
     png_destroy_read_struct(&png, &info, nullptr);
     fclose(f);
     return ok;
+}
+
+std::vector<std::string> names_in(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

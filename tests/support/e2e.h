@@ -67,6 +67,9 @@ inline RunResult run_script_with(const std::string &script, const RunOptions &op
 std::string make_temp_dir(const char *prefix);
 
 // --- files
+// The names in a directory, sorted, "." and ".." left out (empty when it
+// cannot be read).
+std::vector<std::string> names_in(const std::string &dir);
 bool read_file(const std::string &path, std::string *content);
 bool write_file(const std::string &path, const std::string &content);
 // An 8-bit PCX file (version 5, one plane, each byte coded alone) of a
