@@ -101,7 +101,12 @@ var Module = (function () {
         return [Math.min(Math.max(x, 0), canvas.width - 1), Math.min(Math.max(y, 0), canvas.height - 1)];
     }
 
-    canvas.addEventListener('pointermove', e => call('web_mouse_move', ...screenPoint(e)));
+    canvas.addEventListener('pointermove', e => {
+        call('web_mouse_move', ...screenPoint(e));
+        // A second button going down or up while one is held comes as a move.
+        if (e.button === 0 || e.button === 2)
+            call('web_mouse_button', e.button === 0 ? 0 : 1, e.buttons & (e.button === 0 ? 1 : 2) ? 1 : 0);
+    });
     for (const [type, down] of [['pointerdown', 1], ['pointerup', 0]]) {
         canvas.addEventListener(type, e => {
             if (e.button !== 0 && e.button !== 2) return;

@@ -105,6 +105,11 @@ async function launch({ width = 1600, height = 1100 } = {}) {
         '--window-size=' + width + ',' + height, '--user-data-dir=' + profile,
         '--remote-debugging-port=0', 'about:blank',
     ], { stdio: 'ignore' });
+    // However the test program ends, the browser and its profile go with it.
+    process.on('exit', () => {
+        child.kill();
+        fs.rmSync(profile, { recursive: true, force: true });
+    });
     const portFile = path.join(profile, 'DevToolsActivePort');
     for (let i = 0; i < 300 && !fs.existsSync(portFile); i++) await sleep(50);
     const [port, wsPath] = fs.readFileSync(portFile, 'utf8').split('\n');
