@@ -38,7 +38,8 @@ build: deps
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERIX_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; fi
+	@# The page's tests need the page: built here whenever emscripten is or can be installed.
+	@if [ "$$(id -u)" = 0 ] || command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; fi
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libraries are compiled once from Debian's source packages and kept in
