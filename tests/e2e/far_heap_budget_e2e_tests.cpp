@@ -4,9 +4,12 @@
 // out-of-memory stop and leaves the same picture, and writes the same
 // files, as a run with the default far heap.
 //
-// The heaps below hold the operation's buffers as its working memory is
-// laid out, the menu bar's background and, for the operations after a
-// picture is opened, the file picker's list that opened it. 320x200
+// A whole-screen PRF is the lightest picture to open first: its reader
+// needs one stream buffer. The heaps below hold the operation's buffers as
+// its working memory is laid out, the menu bar's background and, for the
+// operations after a picture is opened, the file picker that opened it.
+// Each is the smallest that works: one KB less stops or changes the run.
+// 320x200
 // layout: titles along row 10, pull-down item i at (8 * column + 6,
 // 8 * (3 + i) + 3), the picker's first file at (162, 27).
 #include <gtest/gtest.h>
@@ -38,37 +41,6 @@ std::vector<uint8_t> noise_pixels(int w, int h)
         for (int x = 0; x < w; x++)
             pixels.push_back(noise(x, y));
     return pixels;
-}
-
-// The whole screen as a PRF file (maximal runs from the bottom row up),
-// the lightest picture to open: its reader needs one stream buffer.
-std::string noise_prf(int w, int h)
-{
-    std::string f;
-    for (const char *c = "FASTGRAF"; *c; c++) {
-        f += *c;
-        f += '\0';
-    }
-    for (int v : {(w - 1) & 255, (w - 1) >> 8, (h - 1) & 255, (h - 1) >> 8, 0}) {
-        f += (char)v;
-        f += '\0';
-    }
-    int colour = noise(0, h - 1), count = 0;
-    for (int y = h - 1; y >= 0; y--)
-        for (int x = 0; x < w; x++) {
-            int p = noise(x, y);
-            if (p == colour && count < 255) {
-                count++;
-                continue;
-            }
-            f += (char)colour;
-            f += (char)count;
-            colour = p;
-            count = 1;
-        }
-    f += (char)colour;
-    f += (char)count;
-    return f;
 }
 
 // A clip file of w x h noise, cut at (10, 10).
@@ -134,31 +106,41 @@ TEST(FarHeapBudget, EachOperationAtTheSmallestHeapItsBuffersFitIn)
         // picker: 4,001 far pointers, the names, its column's background
         {"file picker", true, file + item(0, 1) + item(0, 1) + "key ESC\n" + back, 48, false, nullptr},
         // stream 32,001, palette 800, line w + 8, scale maps 2 x 64,000, work 10,000
-        {"PCX open", true, file + item(0, 1) + item(0, 1) + open_first + info_continue + back, 170, true, nullptr},
+        {"PCX open", true, file + item(0, 1) + item(0, 1) + open_first + info_continue + back,
+         170, true, nullptr},
         // line w + 8, scale maps, work buffer
-        {"GIF open", true, file + item(0, 1) + item(0, 0) + open_first + info_continue + back, 138, true, nullptr},
+        {"GIF open", true, file + item(0, 1) + item(0, 0) + open_first + info_continue + back,
+         138, true, nullptr},
         // stream 32,001 and the picker
         {"PRF open", true, file + item(0, 1) + item(0, 2) + open_first + back, 48, true, nullptr},
         // stream 32,001, palette 800, row 1,028
-        {"PCX save", false, file + item(0, 0) + item(0, 1) + "type out\nkey ENTER\n" + back, 48, false, "out.pcx"},
+        {"PCX save", false, file + item(0, 0) + item(0, 1) + "type out\nkey ENTER\n" + back,
+         48, false, "out.pcx"},
         // palette 800, row 1,028
-        {"GIF save", false, file + item(0, 0) + item(0, 0) + "type out\nkey ENTER\n" + back, 48, false, "out.gif"},
+        {"GIF save", false, file + item(0, 0) + item(0, 0) + "type out\nkey ENTER\n" + back,
+         48, false, "out.gif"},
         // stream 32,001, records 2,048
         {"PRF save", false,
          file + item(0, 0) + item(0, 2) + "type out\nkey ENTER\n" + click_at(0, 100) + click_at(99, 199) +
              click_at(95, 105) + back,
          48, false, "out.prf"},
         // rows 3 x 1,030, tables 9 x 256, undo copy of the Work Area (to disk)
-        {"filter Sharpen", false, enhance + item(21, 7) + item(21, 1) + "key ENTER\n" + back, 48, true, nullptr},
+        {"filter Sharpen", false, enhance + item(21, 7) + item(21, 1) + "key ENTER\n" + back,
+         48, true, nullptr},
         // row 1,028, undo copy of the screen (to disk when it does not fit)
-        {"effect Relief", false, enhance + item(21, 8) + item(21, 0) + "key ENTER\n" + back, 68, true, nullptr},
-        {"contrast stretch", false, enhance + item(21, 4) + "key ENTER\n" + right + right, 48, false, nullptr},
+        {"effect Relief", false, enhance + item(21, 8) + item(21, 0) + "key ENTER\n" + back,
+         68, true, nullptr},
+        // rows and its undo copy; the noise spans every value, so nothing moves
+        {"contrast stretch", false, enhance + item(21, 4) + "key ENTER\n" + right + right,
+         48, false, nullptr},
         // row 1,030, the chart's background
-        {"area histogram", false, enhance + item(21, 1) + dump("chart.pgm") + "key ENTER\n" + right + right, 65, false, nullptr},
+        {"area histogram", false, enhance + item(21, 1) + dump("chart.pgm") + "key ENTER\n" + right + right,
+         65, false, nullptr},
         // P and W 1,024 each, the editor's background
-        {"colour editor", false, color + item(15, 0) + dump("editor.pgm") + click_at(31, 114) + right + right, 48, false, nullptr},
+        {"colour editor", false, color + item(15, 0) + dump("editor.pgm") + click_at(31, 114) + right + right,
+         48, false, nullptr},
         {"HalfTone", false, color + item(15, 5) + item(15, 1) + "key ENTER\n" + back, 66, true, nullptr},
-        {"reduce", false, color + item(15, 4) + item(15, 1) + "key ENTER\n" + back, 48, true, nullptr},
+        {"reduce to 16", false, color + item(15, 4) + item(15, 1) + "key ENTER\n" + back, 48, true, nullptr},
         // two index tables and the result block
         {"scale", false,
          tool + item(10, 1) + click_at(10, 10) + click_at(100, 80) + click_at(150, 100) + click_at(300, 190) +
@@ -166,7 +148,8 @@ TEST(FarHeapBudget, EachOperationAtTheSmallestHeapItsBuffersFitIn)
          48, true, nullptr},
         // cut: row 1,030, two bands and a stream buffer of 32,001; paste:
         // row 1,030 and three bands of 32,001; save: three of 32,001
-        {"clip cut", false, clip + item(5, 0) + click_at(10, 10) + click_at(200, 150) + right + right, 66, false, nullptr},
+        {"clip cut", false, clip + item(5, 0) + click_at(10, 10) + click_at(200, 150) + right + right,
+         66, false, nullptr},
         {"clip cut and paste", false,
          clip + item(5, 0) + click_at(10, 10) + click_at(200, 150) + item(5, 1) + "move 100 80\nwait 50\n" +
              click_at(100, 80) + item(5, 0) + right + right,
@@ -181,28 +164,32 @@ TEST(FarHeapBudget, EachOperationAtTheSmallestHeapItsBuffersFitIn)
          102, true, nullptr},
         // ramps 2,048 and 4,096, span stack 64,000
         {"paint mode, flood fill", false,
-         paint_mode + click_at(74, 115) + "wait 100\n" + click_at(140, 115) + "wait 100\n" + click_at(200, 150) +
-             "wait 5000\n" + leave_paint,
+         paint_mode + click_at(74, 115) + "wait 100\n" + click_at(140, 115) + "wait 100\n" +
+             click_at(200, 150) + "wait 5000\n" + leave_paint,
          71, true, nullptr},
         {"paint mode, region copy", false,
          paint_mode + click_at(63, 93) + click_at(10, 10) + "move 200 150\n" + click_at(200, 150) +
              "wait 100\nmove 100 40\n" + click_at(100, 40) + leave_paint,
          48, true, nullptr},
-        {"terrain", false, tool + item(10, 6) + click_at(10, 60) + click_at(200, 90) + click_at(285, 10) + right + right,
+        {"terrain", false,
+         tool + item(10, 6) + click_at(10, 60) + click_at(200, 90) + click_at(285, 10) + right + right,
          48, true, nullptr},
-        {"plasma", false, tool + item(10, 7) + click_at(140, 110) + click_at(310, 190) + click_at(285, 10) + right + right,
+        {"plasma", false,
+         tool + item(10, 7) + click_at(140, 110) + click_at(310, 190) + click_at(285, 10) + right + right,
          48, true, nullptr},
     };
     std::string pcx = test_pcx(320, 200, noise_pixels(320, 200));
     std::string gif = noise_gif(pcx);
-    const std::string open_prf = file + item(0, 1) + item(0, 2) + open_first + back + dump("before.pgm") + right;
+    std::string prf = test_prf(320, 200, noise_pixels(320, 200));
+    const std::string open_prf =
+        file + item(0, 1) + item(0, 2) + open_first + back + dump("before.pgm") + right;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.name) == "GIF open" && gif.empty()) {
             std::printf("[ skipped  ] GIF open: no /usr/bin/convert to make the file\n");
             continue;
         }
-        NameValues inputs = {{"VESPERIX.CFG", "4 0 0 0 0"}, {"a.prf", noise_prf(320, 200)}, {"a.pcx", pcx},
+        NameValues inputs = {{"VESPERIX.CFG", "4 0 0 0 0"}, {"a.prf", prf}, {"a.pcx", pcx},
                              {"a.gif", gif}, {"part.clb", noise_clip(190, 140)}};
         std::string script = (c.from_start ? "" : open_prf) + c.steps + dump("after.pgm");
         RunOptions options;
