@@ -98,7 +98,7 @@ static bool read_row(GifFileType *gif, uint8_t *line, int keep, int width)
 static bool drop_rest(GifFileType *gif, uint8_t *line, int keep, int width)
 {
     for (int done = keep; done < width;) {
-        int room = keep < 1024 ? 1024 : keep;
+        int room = keep + 8;
         int n = width - done < room ? width - done : room;
         if (DGifGetLine(gif, line, n) == GIF_ERROR)
             return false;
@@ -116,10 +116,10 @@ static void draw_images(GifFileType *gif)
     restore_image_colours();
     take_image(gif);
     right_clicks();
-    // A little room beyond a narrow first image keeps the dropping of a
-    // wider later image's surplus pixels to few library calls.
+    // The first image's width sets the line; a wider later image's surplus
+    // pixels are read through it in pieces and dropped.
     int keep = gif->Image.Width;
-    uint8_t *line = (uint8_t *)far_alloc((keep < 1024 ? 1024 : keep) + 8);
+    uint8_t *line = (uint8_t *)far_alloc((uint32_t)keep + 8);
     if (!line)
         fatal_exit(out_of_memory_message);
     build_scale_maps();

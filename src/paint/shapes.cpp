@@ -200,9 +200,9 @@ static void close_polygon(int16_t *vertices, int values)
     vertices[values] = vertices[0];
     vertices[values + 1] = vertices[1];
     values += 2;
-    int *points = (int *)far_alloc((uint32_t)values * sizeof(int));
-    if (!points)
-        fatal_exit("Alloc error in poly");
+    // The graphics library takes its coordinates as host ints: widened here
+    // in static room, so the vertex list stays the tool's only far block.
+    static int points[POLY_BYTES / 2 + 2];
     for (int i = 0; i < values; i++)
         points[i] = vertices[i];
     if (fill_pattern != 0) {
@@ -211,7 +211,6 @@ static void close_polygon(int16_t *vertices, int values)
     } else {
         drawpoly(values / 2, points);
     }
-    far_free(points);
 }
 
 int tool_polygon()

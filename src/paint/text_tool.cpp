@@ -39,12 +39,14 @@ static void caret(int x, int y)
     line(x, y, x, y + cell_height);
 }
 
-static void release_images(void **records, int n)
+// A record is the far address of the block under one character (0: none),
+// four bytes as the machine's own pointers take, not a host pointer.
+static void release_images(uint32_t *records, int n)
 {
     for (int i = 0; i < n; i++) {
         if (records[i])
-            far_free(records[i]);
-        records[i] = nullptr;
+            far_free(far_pointer(records[i]));
+        records[i] = 0;
     }
 }
 
@@ -56,7 +58,7 @@ static void measure_character(char c)
 }
 
 // One line typed from (x0, y0) until ESC or a right click.
-static void type_line(int x0, int y0, void **records, char *typed, int n)
+static void type_line(int x0, int y0, uint32_t *records, char *typed, int n)
 {
     pointer_hide();
     setwritemode(XOR_PUT);
@@ -84,9 +86,10 @@ static void type_line(int x0, int y0, void **records, char *typed, int n)
                 count--;
                 x -= cell_width;
                 if (records[count]) {
-                    putimage(x, y, records[count], COPY_PUT);
-                    far_free(records[count]);
-                    records[count] = nullptr;
+                    void *block = far_pointer(records[count]);
+                    putimage(x, y, block, COPY_PUT);
+                    far_free(block);
+                    records[count] = 0;
                 }
                 if (count > 0)
                     measure_character(typed[count - 1]);
@@ -105,7 +108,7 @@ static void type_line(int x0, int y0, void **records, char *typed, int n)
                 if (!block)
                     fatal_exit("Bad Malloc in g_text");
                 getimage(x, y, x + cell_width, y + cell_height + 9, block);
-                records[count] = block;
+                records[count] = far_address(block);
                 count++;
                 setcolor(draw_colour);
                 setwritemode(COPY_PUT);
@@ -137,10 +140,10 @@ int g_text()
     cell_width = (int16_t)textwidth("i");
 
     int n = max_x + 40;
-    void **records = (void **)far_alloc((uint32_t)n * sizeof(void *));
+    uint32_t *records = (uint32_t *)far_alloc((uint32_t)n * sizeof(uint32_t));
     if (!records)
         fatal_exit("Bad Calloc in text");
-    memset(records, 0, (size_t)n * sizeof(void *));
+    memset(records, 0, (size_t)n * sizeof(uint32_t));
     char *typed = (char *)far_alloc((uint32_t)n);
     if (!typed)
         fatal_exit("Bad Malloc in text");

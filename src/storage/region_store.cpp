@@ -114,6 +114,10 @@ static int store_free(RegionStore &st)
         st.ems_table_owned = 0;
     }
     st.ems_handles = nullptr;
+    if (st.row_bounce) {
+        far_free(st.row_bounce);
+        st.row_bounce = nullptr;
+    }
     st.ems_used = 0;
     st.xms_used = 0;
     st.slot_count = 0;
@@ -197,8 +201,11 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
         uint16_t size = (uint16_t)imagesize(sx, top, ex, first_bottom);
         st.xms_strip_size = size;
         uint32_t length = even_length(size);
-        // Without a bounce buffer XMS cannot be reached; the rows go to disk.
-        void *bounce = far_alloc(length);
+        // Without the bounce buffers XMS cannot be reached; the rows go to
+        // disk. The one-row block stays with the region so that drawing it
+        // back never needs more memory than the store already holds.
+        st.row_bounce = (uint8_t *)far_alloc(4 + even_length((uint32_t)wos));
+        void *bounce = st.row_bounce ? far_alloc(length) : nullptr;
         for (int i = 0; bounce && i < STORE_SLOTS && top <= ey && st.slot_count < memory_slots;
              i++) {
             int bottom = top + r < ey ? top + r : ey;
@@ -215,6 +222,10 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
         }
         if (bounce)
             far_free(bounce);
+        if (st.xms_used == 0 && st.row_bounce) {
+            far_free(st.row_bounce);
+            st.row_bounce = nullptr;
+        }
     }
 
     // A spill file cut short would draw back repeated rows: the region is
@@ -228,6 +239,25 @@ static int store_save(RegionStore &st, bool use_far_heap, int sx, int sy, int ex
     }
     st.width_less_one = (int16_t)(wos - 1);
     return 1;
+}
+
+// An XMS strip drawn back a row at a time through the store's own row
+// block, for when the far heap cannot give the strip's bounce buffer.
+static void copy_xms_rows(RegionStore &st, const StoreSlot &s, uint16_t handle, int x, int y)
+{
+    uint32_t w = (uint32_t)(s.ex - s.sx + 1);
+    uint8_t *row = st.row_bounce;
+    row[0] = (uint8_t)((w - 1) & 0xFF);
+    row[1] = (uint8_t)((w - 1) >> 8);
+    row[2] = row[3] = 0;
+    for (int k = 0; k <= s.ey - s.sy; k++) {
+        // The block has room for the byte an even length reads past the end.
+        xms_record_fill(&st.move, even_length(w), handle, 4 + (uint32_t)k * w, 0,
+                        far_address(row + 4));
+        if (!xms_move(&st.move))
+            fatal_exit("XMS corrupted error2!!!");
+        putimage(x, y + k, row, COPY_PUT);
+    }
 }
 
 static int store_copy(RegionStore &st, int x, int y)
@@ -258,10 +288,12 @@ static int store_copy(RegionStore &st, int x, int y)
             if (size < length)
                 size = length;
             void *bounce = far_alloc(size);
-            if (!bounce)
-                fatal_exit("XMS Alloc error in big copy");
-            xms_record_fill(&st.move, length, st.xms_handles[xms_next++], 0, 0,
-                            far_address(bounce));
+            uint16_t handle = st.xms_handles[xms_next++];
+            if (!bounce) {
+                copy_xms_rows(st, s, handle, x, y);
+                break;
+            }
+            xms_record_fill(&st.move, length, handle, 0, 0, far_address(bounce));
             if (!xms_move(&st.move))
                 fatal_exit("XMS corrupted error2!!!");
             putimage(x, y, bounce, COPY_PUT);

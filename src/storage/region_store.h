@@ -16,6 +16,10 @@
 // empty. big_save then has already shown "Can not save the" / "screen: no
 // memory" / "or disk space"; paint_big_save shows nothing (its caller
 // says what the failure means). Callers that draw after a save must check.
+//
+// Drawing a region back never fails for want of memory: a store holding XMS
+// strips keeps a one-row far block for the move when the big bounce buffer
+// cannot be had, and a spill file is read back through a static row.
 #pragma once
 #include <cstdint>
 
@@ -41,6 +45,7 @@ struct RegionStore {
     uint16_t xms_handles[STORE_SLOTS];
     int16_t xms_used;
     uint32_t xms_strip_size;       // image size of the first XMS strip
+    uint8_t *row_bounce;           // one row's far block, kept while XMS strips are held
     char spill_name[300];          // the region's disk file, "" when none
     int16_t spill_created;         // 1: we created spill_name and delete it
     XmsMoveRecord move;            // this store's own XMS move record

@@ -6,8 +6,11 @@
 // the fewest rows whose bytes pass 30,050 with one putimage each. A file
 // shorter than the rectangle repeats its last row; a file empty from the
 // start leaves the rectangle as it was. Only a short count with the
-// stream's error indicator set counts as an error. Out of far memory ends
-// the program.
+// stream's error indicator set counts as an error. Writing without the far
+// buffers ends the program (or, quietly, yields 0). Reading never fails
+// for want of memory, as it is what gives the user's picture back: without
+// the far buffers the rows go one at a time through a small buffer of our
+// own and the file's default stream buffer.
 #include "storage/swap_files.h"
 
 #include <cerrno>
@@ -126,10 +129,19 @@ int swap_out_quietly(const char *file_name, int x1, int y1, int x2, int y2)
     return write_region(file_name, x1, y1, x2, y2, false);
 }
 
+// One row in the image layout, for drawing back when the far heap is out.
+static uint8_t spare_row_block[4 + 1024 + 2];
+
 int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
 {
     SwapBuffers b;
-    take_buffers(&b, true);
+    bool roomy = take_buffers(&b, false) != 0;
+    int w = x2 - x1 + 1;
+    if (w > 1024)
+        w = 1024;
+    uint8_t *row = roomy ? b.row : spare_row_block + 4;
+    uint8_t *block = roomy ? b.block : spare_row_block;
+    int threshold = roomy ? BLOCK_THRESHOLD : 0;
     swap_in_blocks_put = 0;
     swap_in_last_block_rows = 0;
     FILE *f = dos_fopen(file_name, "rb");
@@ -138,17 +150,17 @@ int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
         info_window("Error reading", "File:", file_name);
         return 0;
     }
-    setvbuf(f, b.stream, _IOFBF, STREAM_BUFFER_USED);
+    if (roomy)
+        setvbuf(f, b.stream, _IOFBF, STREAM_BUFFER_USED);
     pointer_hide();
     rewind(f);
-    int w = x2 - x1 + 1;
-    put_u16(b.block, w - 1);
+    put_u16(block, w - 1);
     int top = y1, n = 0;
     uint16_t s = 0;
-    uint8_t *fill = b.block + 4;
+    uint8_t *fill = block + 4;
     bool have_row = false;
     for (int y = y1; y <= y2; y++) {
-        size_t got = dos_fread(b.row, 1, (size_t)w, f);
+        size_t got = dos_fread(row, 1, (size_t)w, f);
         if (got != (size_t)w) {
             if (ferror(f)) {
                 disk_error();
@@ -164,28 +176,29 @@ int swap_in_region(const char *file_name, int x1, int y1, int x2, int y2)
                     break;
                 uint8_t screen_row[4 + 1024];
                 getimage(x1 + (int)got, y, x2, y, screen_row);
-                memcpy(b.row + got, screen_row + 4, (size_t)w - got);
+                memcpy(row + got, screen_row + 4, (size_t)w - got);
             }
         }
         have_row = true;
-        memcpy(fill, b.row, (size_t)w);
+        if (fill != row)
+            memcpy(fill, row, (size_t)w);
         fill += w;
         n++;
         s = (uint16_t)(s + w);
-        if (s > BLOCK_THRESHOLD) {
-            put_u16(b.block + 2, n - 1);
-            putimage(x1, top, b.block, COPY_PUT);
+        if (s > threshold) {
+            put_u16(block + 2, n - 1);
+            putimage(x1, top, block, COPY_PUT);
             swap_in_blocks_put++;
             swap_in_last_block_rows = n;
             top += n;
             n = 0;
             s = 0;
-            fill = b.block + 4;
+            fill = block + 4;
         }
     }
     if (s != 0) {
-        put_u16(b.block + 2, n - 1);
-        putimage(x1, top, b.block, COPY_PUT);
+        put_u16(block + 2, n - 1);
+        putimage(x1, top, block, COPY_PUT);
         swap_in_blocks_put++;
         swap_in_last_block_rows = n;
     }

@@ -41,6 +41,13 @@ static int window_capacity = 0;
 // Messages never nest, so one is enough.
 static uint8_t message_reserve[4 + 351 * 131];
 static bool reserve_in_use = false;
+// The reserve lies outside the far heap and has no far address of its own.
+enum : uint32_t { RESERVE_ADDRESS = 0xFFFFFFFFu };
+
+static void *saved_block(const WindowRecord *w)
+{
+    return w->saved == RESERVE_ADDRESS ? message_reserve : far_pointer(w->saved);
+}
 
 static int grow_table(int entries)
 {
@@ -120,14 +127,14 @@ static int create_spill_file(WindowRecord *w, int number)
 static int keep_background(WindowRecord *w, int number, bool may_use_reserve)
 {
     if (w->size != 0) {
-        w->saved = far_alloc(w->size);
+        w->saved = far_address(far_alloc(w->size));
         if (!w->saved && may_use_reserve && !reserve_in_use && w->size <= sizeof message_reserve) {
-            w->saved = message_reserve;
+            w->saved = RESERVE_ADDRESS;
             reserve_in_use = true;
         }
         if (!w->saved)
             return 0;
-        getimage(w->x1, w->y1, w->x2, w->y2, w->saved);
+        getimage(w->x1, w->y1, w->x2, w->y2, saved_block(w));
         return 1;
     }
     if (!create_spill_file(w, number))
@@ -185,7 +192,7 @@ int wopen_message(int x1, int y1, int x2, int y2, int frame, int fill)
 static void put_back(const WindowRecord *w)
 {
     if (w->size != 0)
-        putimage(w->x1, w->y1, w->saved, COPY_PUT);
+        putimage(w->x1, w->y1, saved_block(w), COPY_PUT);
     else if (w->spill_name[0])
         swap_in_region(w->spill_name, w->x1, w->y1, w->x2, w->y2);
 }
@@ -198,13 +205,13 @@ int wclose()
     // which may grow the table under this entry.
     WindowRecord w = window_table[window_count - 1];
     put_back(&w);
-    if (w.saved == message_reserve)
+    if (w.saved == RESERVE_ADDRESS)
         reserve_in_use = false;
     else if (w.size != 0)
-        far_free(w.saved);
+        far_free(saved_block(&w));
     else if (w.spill_name[0])
         remove_temp_file(w.spill_name);
-    window_table[window_count - 1].saved = nullptr;
+    window_table[window_count - 1].saved = 0;
     window_table[window_count - 1].spill_name[0] = 0;
     window_count--;
     return 1;

@@ -3,15 +3,19 @@
 #pragma once
 #include <cstdint>
 
+// 150 bytes as the machine lays the table out in its far heap: the saved
+// block is held by its far address, not by a host pointer.
+#pragma pack(push, 2)
 struct WindowRecord {
     int16_t x1, y1, x2, y2;   // screen pixels, shifted by hires_shift
     uint32_t size;            // imagesize, 0 when kept in a spill file
-    void *saved;              // the getimage block when size != 0
+    uint32_t saved;           // the getimage block's far address when size != 0
     int16_t level;
     int16_t frame;            // 1..3, other: none
     int16_t fill;             // 1: inside cleared to colour 0
     char spill_name[128];
 };
+#pragma pack(pop)
 
 extern uint16_t window_count;
 

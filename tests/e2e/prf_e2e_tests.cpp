@@ -14,35 +14,13 @@ const int W = 100, H = 50;
 
 uint8_t pattern(int x, int y) { return (uint8_t)((x / 10 * 17 + y / 7 * 29) & 255); }
 
-// The pattern as the writer makes it: header, then maximal runs from the
-// bottom row up.
 std::string make_prf()
 {
-    std::string f;
-    for (const char *c = "FASTGRAF"; *c; c++) {
-        f += *c;
-        f += '\0';
-    }
-    for (int v : {(W - 1) & 255, (W - 1) >> 8, (H - 1) & 255, (H - 1) >> 8, 0}) {
-        f += (char)v;
-        f += '\0';
-    }
-    int colour = pattern(0, H - 1), count = 0;
-    for (int y = H - 1; y >= 0; y--)
-        for (int x = 0; x < W; x++) {
-            int p = pattern(x, y);
-            if (p == colour && count < 255) {
-                count++;
-                continue;
-            }
-            f += (char)colour;
-            f += (char)count;
-            colour = p;
-            count = 1;
-        }
-    f += (char)colour;
-    f += (char)count;
-    return f;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            pixels.push_back(pattern(x, y));
+    return test_prf(W, H, pixels);
 }
 
 // 640x480: File at (30, 20), column 0 items at (40, 54 + 16 i); the

@@ -10,6 +10,7 @@
 
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "paint/paint_settings.h"
 #include "support/ui_fixture.h"
 #include "ui/pointer.h"
@@ -403,7 +404,7 @@ TEST_F(DrawingToolsTest, PolygonOutlineClosesItself)
     EXPECT_EQ(getpixel(180, 130), 0u);
 }
 
-TEST_F(DrawingToolsTest, PolygonClosesItselfWhenItsListIsFull)
+TEST_F(DrawingToolsTest, PolygonClosesItselfWhenItsListIsFullInItsOwnBlock)
 {
     fill_pattern = 0;
     script_click(300, 10, 0, 10);
@@ -414,7 +415,11 @@ TEST_F(DrawingToolsTest, PolygonClosesItselfWhenItsListIsFull)
     script_move(500, 450, 12);
     right(500, 450, 12);
     right(500, 450, 12);
+    // The vertex list is all the far heap the tool needs, full list or not.
+    void *hog = far_alloc(far_core_left() - 10000);
+    ASSERT_NE(hog, nullptr);
     EXPECT_EQ(tool_polygon(), 1);
+    far_free(hog);
     finish();
     EXPECT_GT(lit_in(195, 200, 205, 210), 0) << "no closing edge";
     EXPECT_EQ(getpixel(300, 400), 0u) << "the press past the limit joined the full polygon";

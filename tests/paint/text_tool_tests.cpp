@@ -264,9 +264,9 @@ static void leave_far_core(uint32_t keep)
 
 TEST_F(TextToolTest, MissingMemoryEndsTheProgramNamingTheBuffer)
 {
-    // At 640 x 480 the tool takes 679 records and a 679-byte line; a
+    // At 640 x 480 the tool takes 679 four-byte records and a 679-byte line; a
     // character of the default font at size 5 needs about 2 KB.
-    const uint32_t records = 679 * sizeof(void *);
+    const uint32_t records = 679 * 4;
     struct Case {
         const char *message;
         uint32_t keep;

@@ -2,6 +2,8 @@
 // to the saved corner and elsewhere, spill files that are the store's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -335,4 +337,55 @@ TEST_F(RegionStoreTest, OddSizedRegionsThroughXmsComeBackExactly)
     long inside, outside;
     count_changes(before, 3, 7, 703, 486, &inside, &outside);
     EXPECT_EQ(inside, 0);
+}
+
+// Drawing a region back must not need memory the far heap may have lost
+// since the save: with the heap taken to its last byte, strips in XMS
+// (odd widths included) and in the spill file still come back exactly,
+// in both stores, and nothing is left taken afterwards.
+TEST_F(RegionStoreTest, DrawingBackWithTheFarHeapExhausted)
+{
+    struct Case {
+        const char *what;
+        uint32_t heap_kb, ems_kb, xms_kb;
+        int mode, sx, sy, ex, ey;
+        bool paint;
+        std::vector<int> media;   // each taken at least once
+    } cases[] = {
+        {"spill file", 120, 0, 0, 2, 0, 0, 639, 479, false, {STORE_DISK}},
+        {"XMS, odd width", 120, 0, 4096, 3, 3, 7, 703, 486, false, {STORE_XMS}},
+        {"far heap, EMS, XMS, disk", 278, 128, 120, 4, 0, 0, 1023, 767, false,
+         {STORE_FAR, STORE_EMS, STORE_XMS, STORE_DISK}},
+        {"paint store, XMS and disk", 120, 0, 120, 4, 0, 0, 1023, 767, true,
+         {STORE_XMS, STORE_DISK}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare(c.heap_kb, c.ems_kb, c.xms_kb);
+        start_mode(c.mode);
+        paint_test_pattern();
+        std::vector<uint8_t> before = screen_pixels();
+        ASSERT_EQ(c.paint ? paint_big_save(c.sx, c.sy, c.ex, c.ey) : big_save(c.sx, c.sy, c.ex, c.ey), 1);
+        const RegionStore &st = c.paint ? paint_store_state() : general_store_state();
+        std::vector<int> media = media_of(st);
+        for (int m : c.media)
+            EXPECT_NE(std::find(media.begin(), media.end(), m), media.end()) << "medium " << m;
+        std::vector<void *> hogs;
+        for (uint32_t size = 64 * 1024; size >= 16; size /= 2)
+            while (void *p = far_alloc(size))
+                hogs.push_back(p);
+        ASSERT_EQ(far_core_left(), 0u);
+        memset(display.pixels, 0, (size_t)display.width * display.height);
+        if (c.paint)
+            paint_big_copy(0, 0);
+        else
+            big_copy(c.sx, c.sy);
+        long inside, outside;
+        count_changes(before, c.sx, c.sy, c.ex, c.ey, &inside, &outside);
+        EXPECT_EQ(inside, 0) << "pixels of the region not drawn back";
+        for (void *p : hogs)
+            far_free(p);
+        c.paint ? paint_big_free() : big_free();
+        EXPECT_EQ(far_core_left(), far_left_at_start);
+    }
 }

@@ -93,6 +93,35 @@ std::string test_pcx(int w, int h, const std::vector<uint8_t> &pixels)
     return f;
 }
 
+std::string test_prf(int w, int h, const std::vector<uint8_t> &pixels)
+{
+    std::string f;
+    for (const char *c = "FASTGRAF"; *c; c++) {
+        f += *c;
+        f += '\0';
+    }
+    for (int v : {(w - 1) & 255, (w - 1) >> 8, (h - 1) & 255, (h - 1) >> 8, 0}) {
+        f += (char)v;
+        f += '\0';
+    }
+    int colour = pixels[(size_t)(h - 1) * w], count = 0;
+    for (int y = h - 1; y >= 0; y--)
+        for (int x = 0; x < w; x++) {
+            int p = pixels[(size_t)y * w + x];
+            if (p == colour && count < 255) {
+                count++;
+                continue;
+            }
+            f += (char)colour;
+            f += (char)count;
+            colour = p;
+            count = 1;
+        }
+    f += (char)colour;
+    f += (char)count;
+    return f;
+}
+
 bool write_file(const std::string &path, const std::string &content)
 {
     FILE *f = fopen(path.c_str(), "wb");
