@@ -3,9 +3,9 @@
 
 #include <SDL.h>
 #include <cstdint>
-#include <iconv.h>
 #include <cstring>
 #include <ctime>
+#include <iconv.h>
 #include <time.h>
 #include <vector>
 
