@@ -131,6 +131,24 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
         return true;
     }
 
+    if (command == "shot" || command == "dump" || command == "palette" || command == "drop") {
+        // The file is the rest of the line, spaces and '#' included (a
+        // dropped "scan #2.png" replays), less the spaces around it.
+        size_t at = text.find_first_not_of(" \t");
+        at = text.find_first_of(" \t", at);
+        at = at == std::string::npos ? text.size() : text.find_first_not_of(" \t", at);
+        size_t end = text.find_last_not_of(" \t\r");
+        if (at == std::string::npos || end < at) {
+            *why = "too few arguments: " + command + " FILE";
+            return false;
+        }
+        step.op = command == "shot" ? SCRIPT_SHOT : command == "dump" ? SCRIPT_DUMP
+                  : command == "palette" ? SCRIPT_PALETTE : SCRIPT_DROP;
+        step.file = text.substr(at, end - at + 1);
+        steps->push_back(step);
+        return true;
+    }
+
     struct Shape {
         const char *name;
         ScriptOp op;
@@ -144,10 +162,6 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
         {"click", SCRIPT_CLICK, 2, 1, "click X Y [right]"},
         {"key", SCRIPT_KEY, 1, 0, "key NAME"},
         {"wait", SCRIPT_WAIT, 1, 0, "wait MS"},
-        {"shot", SCRIPT_SHOT, 1, 0, "shot FILE"},
-        {"dump", SCRIPT_DUMP, 1, 0, "dump FILE"},
-        {"palette", SCRIPT_PALETTE, 1, 0, "palette FILE"},
-        {"drop", SCRIPT_DROP, 1, 0, "drop FILE"},
         {"break", SCRIPT_BREAK, 0, 0, "break"},
         {"close", SCRIPT_CLOSE, 0, 0, "close"},
         {"seed", SCRIPT_SEED, 1, 0, "seed N"},
@@ -217,18 +231,16 @@ static bool parse_line(const std::string &text, int line, std::vector<ScriptStep
             return false;
         }
         break;
-    case SCRIPT_SHOT:
-    case SCRIPT_DUMP:
-    case SCRIPT_PALETTE:
-    case SCRIPT_DROP:
-        step.file = args[0];
-        break;
     case SCRIPT_SEED:
         if (!parse_number(args[0], UINT32_MAX, &step.seed)) {
             *why = "bad seed '" + args[0] + "': 0..4294967295";
             return false;
         }
         break;
+    case SCRIPT_SHOT:
+    case SCRIPT_DUMP:
+    case SCRIPT_PALETTE:
+    case SCRIPT_DROP:
     case SCRIPT_BREAK:
     case SCRIPT_CLOSE:
         break;

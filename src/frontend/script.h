@@ -2,7 +2,7 @@
 //
 // One command per line; blank lines and lines starting with '#' are
 // skipped, and a word starting with '#' after a command's arguments starts
-// a comment. Commands:
+// a comment; a FILE or TEXT is the rest of the line, '#' included. Commands:
 //   move X Y              pointer to screen pixel (X, Y)
 //   press [left|right]    button down (left when omitted)
 //   release [left|right]  button up

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <iconv.h>
 #include <time.h>
 #include <vector>
 
@@ -223,6 +224,34 @@ static void key_down(const SDL_KeyboardEvent &key)
         kbd_host_key(code);
 }
 
+// Typed text reaches the machine as its keyboard gives it: each character
+// as its code page 437 byte (so "é" is 130), one the code page lacks not
+// at all, as no key of a PC types it.
+static void text_input(const char *utf8)
+{
+    iconv_t cd = iconv_open("IBM437", "UTF-8");
+    const char *p = utf8;
+    while (*p) {
+        size_t length = 1;
+        while (((unsigned char)p[length] & 0xC0) == 0x80)
+            length++;
+        unsigned char code = (unsigned char)*p;
+        if (code >= 0x80) {
+            char out[4], *in_p = const_cast<char *>(p), *out_p = out;
+            size_t in_left = length, out_left = sizeof out;
+            code = 0;
+            if (cd != (iconv_t)-1 && iconv(cd, &in_p, &in_left, &out_p, &out_left) != (size_t)-1 &&
+                out_p - out == 1)
+                code = (unsigned char)out[0];
+        }
+        if (code >= 32 && code != 127)
+            kbd_host_key(code);
+        p += length;
+    }
+    if (cd != (iconv_t)-1)
+        iconv_close(cd);
+}
+
 static void handle_event(const SDL_Event &e)
 {
     int x, y;
@@ -244,10 +273,7 @@ static void handle_event(const SDL_Event &e)
         key_down(e.key);
         break;
     case SDL_TEXTINPUT:
-        // Printable characters; the BIOS of this machine knows ASCII only.
-        for (const char *p = e.text.text; *p; p++)
-            if ((unsigned char)*p >= 32 && (unsigned char)*p < 127)
-                kbd_host_key((unsigned char)*p);
+        text_input(e.text.text);
         break;
     case SDL_MOUSEMOTION:
         window_to_screen(e.motion.x, e.motion.y, &x, &y);

@@ -665,6 +665,39 @@ TEST_F(WindowRun, RecordedSessionReplaysHeadlessToTheSameFilesAndScreen)
     EXPECT_EQ(differences(screen, win_x, win_y, final_screen, 630, 470), 0);
 }
 
+// Letters beyond ASCII typed into a name prompt reach the program as the
+// code page's characters (é is 130): the file gets the UTF-8 name, the
+// recording the key codes; a character the code page lacks is not typed.
+TEST_F(WindowRun, AccentedLettersTypedNameTheSavedFile)
+{
+    std::string picture = test_pcx(640, 480, std::vector<uint8_t>(640 * 480, 40));
+    ASSERT_TRUE(write_file(dir + "/pic.pcx", picture));
+    start_program({"--record", "rec.txt", "pic.pcx"});
+    ASSERT_TRUE(find_window()) << shell("cat " + dir + "/std*.txt");
+    RgbImage screen;
+    ASSERT_TRUE(screen_until([&](const RgbImage &s) { return is_white(s, win_x + 271, win_y + 285); }, &screen))
+        << "no information window";
+    sleep_ms(500);
+    for (int xy : {271 * 1000 + 295, 30 * 1000 + 20, 40 * 1000 + 54, 40 * 1000 + 70}) {   // CONTINUE, Save PCX
+        move_pointer(xy / 1000, xy % 1000);
+        sleep_ms(150);
+        x_command("xdotool click 1");
+        sleep_ms(350);
+    }
+    x_command("xdotool type --delay 100 'café€ü'");
+    x_command("xdotool key Return");
+    bool saved = false;
+    for (int i = 0; i < 100 && !saved; i++) {
+        saved = access((dir + "/caf\xc3\xa9\xc3\xbc.pcx").c_str(), F_OK) == 0;
+        sleep_ms(100);
+    }
+    std::string recording;
+    ASSERT_TRUE(read_file(dir + "/rec.txt", &recording));
+    EXPECT_TRUE(saved) << shell("LC_ALL=C ls " + dir) << recording;
+    EXPECT_NE(recording.find("\nkey 130\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("\nkey 129\n"), std::string::npos) << recording;
+}
+
 // SIGTERM or SIGHUP (the terminal closed) while the colour editor holds the
 // screen under it in a spill file: the program ends as by the close button,
 // exit code 0, and the directory (its TMP too) is left as it was.

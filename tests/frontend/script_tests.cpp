@@ -43,10 +43,11 @@ TEST(ScriptParser, EveryCommand)
                         "shot a.png\n"
                         "dump b.pgm\n"
                         "palette c.pal\n"
+                        "drop  scan #2 of 3.pcx \t\n"
                         "break\n"
                         "close\r\n");
-    ASSERT_EQ(s.steps.size(), 12u);
-    EXPECT_EQ(s.line_count, 14);
+    ASSERT_EQ(s.steps.size(), 13u);
+    EXPECT_EQ(s.line_count, 15);
     const ScriptStep *t = s.steps.data();
     EXPECT_EQ(t[0].op, SCRIPT_MOVE);
     EXPECT_EQ(t[0].line, 3);
@@ -71,8 +72,11 @@ TEST(ScriptParser, EveryCommand)
     EXPECT_EQ(t[8].file, "b.pgm");
     EXPECT_EQ(t[9].op, SCRIPT_PALETTE);
     EXPECT_EQ(t[9].file, "c.pal");
-    EXPECT_EQ(t[10].op, SCRIPT_BREAK);
-    EXPECT_EQ(t[11].op, SCRIPT_CLOSE);
+    // A file is the rest of the line: a name with spaces or '#' as it stands.
+    EXPECT_EQ(t[10].op, SCRIPT_DROP);
+    EXPECT_EQ(t[10].file, "scan #2 of 3.pcx");
+    EXPECT_EQ(t[11].op, SCRIPT_BREAK);
+    EXPECT_EQ(t[12].op, SCRIPT_CLOSE);
     EXPECT_EQ(t[11].line, 14);
 }
 
@@ -137,7 +141,7 @@ TEST(ScriptParser, BadLinesNameTheFileAndLine)
         {"wait 1.5\n", "t.txt:1: bad time '1.5': milliseconds 0..86400000"},
         {"wait 86400001\n", "t.txt:1: bad time '86400001': milliseconds 0..86400000"},
         {"dump\n", "t.txt:1: too few arguments: dump FILE"},
-        {"shot a b\n", "t.txt:1: too many arguments: shot FILE"},
+        {"shot   \n", "t.txt:1: too few arguments: shot FILE"},
         {"palette\n", "t.txt:1: too few arguments: palette FILE"},
         {"break now\n", "t.txt:1: too many arguments: break"},
         {"close x\n", "t.txt:1: too many arguments: close"},
@@ -613,6 +617,20 @@ TEST(ScriptRun, ShotIsTheDumpThroughThePalette)
         for (int c = 0; c < 3; c++)
             wrong += png.pixels[i * 3 + c] != dac_to_8bit(pal[dump.pixels[i] * 3 + c]);
     EXPECT_EQ(wrong, 0);
+}
+
+// Names as people give them, and as the recorder writes a dropped file:
+// the picture dropped and the dump written under their whole names.
+TEST(ScriptRun, FileNamesWithSpacesAndHashes)
+{
+    std::vector<uint8_t> pixels(64 * 40, 7);
+    RunOptions options;
+    options.files = {{"VESPERIX.CFG", "4 0 2 0 0"}, {"scan #2 of 3.pcx", test_pcx(64, 40, pixels)}};
+    RunResult r = run_script_with("drop scan #2 of 3.pcx\nclick 271 295\ndump my dump.pgm\n", options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    PgmImage dump;
+    ASSERT_TRUE(read_pgm(r.dir + "/my dump.pgm", &dump)) << r.err;
+    EXPECT_EQ(dump.at(30, 38), 7);
 }
 
 TEST(ScriptRun, UnwritableDumpIsReportedAndTheRunGoesOn)

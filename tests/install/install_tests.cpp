@@ -88,6 +88,9 @@ TEST(Install, EveryFileLandsWorksAndGoesAgain)
     ASSERT_TRUE(read_file(desktop, &entry));
     EXPECT_NE(entry.find("\nExec=vesperix %f\n"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=vesperix\n"), std::string::npos);
+    // Offered for every kind of picture the program opens.
+    for (const char *type : {"image/gif;", "image/x-pcx;", "image/png;", "image/jpeg;"})
+        EXPECT_NE(entry.find(type), std::string::npos) << type;
     ASSERT_TRUE(read_file(usr + "/share/icons/hicolor/scalable/apps/vesperix.svg", &icon));
     EXPECT_NE(icon.find("<svg"), std::string::npos);
 
