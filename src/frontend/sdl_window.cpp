@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <iconv.h>
 #include <time.h>
 #include <vector>
 
 #include "frontend/frame.h"
+#include "machine/code_page.h"
 #include "machine/display.h"
 #include "machine/dropped_files.h"
 #include "machine/host.h"
@@ -229,27 +229,11 @@ static void key_down(const SDL_KeyboardEvent &key)
 // at all, as no key of a PC types it.
 static void text_input(const char *utf8)
 {
-    iconv_t cd = iconv_open("IBM437", "UTF-8");
-    const char *p = utf8;
-    while (*p) {
-        size_t length = 1;
-        while (((unsigned char)p[length] & 0xC0) == 0x80)
-            length++;
-        unsigned char code = (unsigned char)*p;
-        if (code >= 0x80) {
-            char out[4], *in_p = const_cast<char *>(p), *out_p = out;
-            size_t in_left = length, out_left = sizeof out;
-            code = 0;
-            if (cd != (iconv_t)-1 && iconv(cd, &in_p, &in_left, &out_p, &out_left) != (size_t)-1 &&
-                out_p - out == 1)
-                code = (unsigned char)out[0];
-        }
+    while (*utf8) {
+        int code = unicode_to_cp437(utf8_next(&utf8));
         if (code >= 32 && code != 127)
             kbd_host_key(code);
-        p += length;
     }
-    if (cd != (iconv_t)-1)
-        iconv_close(cd);
 }
 
 static void handle_event(const SDL_Event &e)

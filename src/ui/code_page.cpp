@@ -1,49 +1,33 @@
-// Names between UTF-8 and code page 437, through the C library's iconv.
-// Should the conversion not be available, ASCII passes and anything else
-// becomes '?', so a name is never shown or made as bytes it does not mean.
+// Names between UTF-8 and code page 437, through the machine's table of
+// the code page (the same everywhere the program runs, the page included).
 #include "ui/code_page.h"
 
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-
-static void convert(const char *from, const char *to, const char *in, char *out, int size)
-{
-    if (size <= 0)
-        return;
-    iconv_t cd = iconv_open(to, from);
-    char *in_p = const_cast<char *>(in);
-    size_t in_left = strlen(in);
-    char *out_p = out;
-    size_t out_left = (size_t)size - 1;
-    while (in_left > 0 && out_left > 0) {
-        if (cd != (iconv_t)-1 && iconv(cd, &in_p, &in_left, &out_p, &out_left) != (size_t)-1)
-            break;
-        if (cd != (iconv_t)-1 && errno == E2BIG)
-            break;
-        // A character with no place on the other side: '?' for it, and
-        // on to the next lead byte.
-        unsigned char c = (unsigned char)*in_p;
-        *out_p++ = c < 0x80 ? (char)c : '?';
-        out_left--;
-        in_p++;
-        in_left--;
-        while (strcmp(from, "UTF-8") == 0 && in_left > 0 && ((unsigned char)*in_p & 0xC0) == 0x80) {
-            in_p++;
-            in_left--;
-        }
-    }
-    *out_p = 0;
-    if (cd != (iconv_t)-1)
-        iconv_close(cd);
-}
+#include "machine/code_page.h"
 
 void utf8_to_cp437(const char *in, char *out, int size)
 {
-    convert("UTF-8", "IBM437", in, out, size);
+    if (size <= 0)
+        return;
+    int n = 0;
+    while (*in && n < size - 1) {
+        int b = unicode_to_cp437(utf8_next(&in));
+        out[n++] = b < 0 ? '?' : (char)b;
+    }
+    out[n] = 0;
 }
 
 void cp437_to_utf8(const char *in, char *out, int size)
 {
-    convert("IBM437", "UTF-8", in, out, size);
+    if (size <= 0)
+        return;
+    int n = 0;
+    for (; *in; in++) {
+        char bytes[4];
+        int length = utf8_put(cp437_to_unicode((uint8_t)*in), bytes);
+        if (n + length > size - 1)
+            break;
+        for (int i = 0; i < length; i++)
+            out[n++] = bytes[i];
+    }
+    out[n] = 0;
 }

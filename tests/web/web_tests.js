@@ -259,6 +259,24 @@ async function files(browser) {
         check(await start(page, server.url + '/index.html', false), 'the page did not start again');
         const after = await page.evaluate(listed);
         check(['VESPERIX.CFG', 'photo.jpg', saved].every(n => after.includes(n)), 'lost at reload: ' + after);
+
+        // Keys typed on the page, a letter beyond ASCII among them, name the
+        // file as they do in the window: File -> Save... -> Save PNG "café".
+        await settle(page);
+        const box = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height]; })()`);
+        for (const [x, y] of [[30, 20], [40, 54], [40, 102]]) {
+            const before = await page.evaluate('Module._web_screen_version()');
+            await page.click(box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480, 'left');
+            await page.until('Module._web_screen_version() !== ' + before, 10000);
+            await settle(page);
+        }
+        for (const key of ['c', 'a', 'f', '\u00e9', 'Enter'])
+            for (const type of ['keyDown', 'keyUp'])
+                await page.send('Input.dispatchKeyEvent', key === 'Enter'
+                    ? { type, key, code: 'Enter', windowsVirtualKeyCode: 13 } : { type, key, text: key });
+        check(await page.until(listed + ".includes('caf\u00e9.png')", 10000),
+            'the accented name typed on the page did not name the file: ' + await page.evaluate(listed));
     }
     server.close();
     fs.rmSync(given, { recursive: true, force: true });
