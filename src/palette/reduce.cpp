@@ -114,29 +114,10 @@ static bool near_colour(const uint8_t a[3], const uint8_t b[3], int t)
            near_component(a[2], b[2], t);
 }
 
-int reduce_colours()
+// Merges near colours reduce_value times over, remaps the screen and asks
+// whether to keep the result; NO puts the saved screen and palette back.
+static void reduce_and_ask(uint8_t *row, Palette *p, Palette *q, Palette *undo)
 {
-    if (!ask_reduce_value())
-        return 1;
-    uint8_t *row = (uint8_t *)far_alloc(ROW_BYTES);
-    uint8_t *row2 = (uint8_t *)far_alloc(ROW_BYTES);
-    Palette *p = (Palette *)far_alloc(800);
-    Palette *q = (Palette *)far_alloc(800);
-    Palette *undo = (Palette *)far_alloc(800);
-    if (!row || !row2 || !p || !q || !undo)
-        fatal_exit("ALLOC error in realign");
-
-    flush_input();
-    pointer_hide();
-    if (!big_save(0, 0, max_x, max_y)) {
-        far_free(undo);
-        far_free(q);
-        far_free(p);
-        far_free(row2);
-        far_free(row);
-        pointer_show();
-        return 1;
-    }
     restore_image_colours();
     read_dac_palette(*p);
     *q = *p;
@@ -180,7 +161,27 @@ int reduce_colours()
         write_dac_palette(*undo);
         guard_ui_colours();
     }
-    big_free();
+}
+
+int reduce_colours()
+{
+    if (!ask_reduce_value())
+        return 1;
+    uint8_t *row = (uint8_t *)far_alloc(ROW_BYTES);
+    uint8_t *row2 = (uint8_t *)far_alloc(ROW_BYTES);
+    Palette *p = (Palette *)far_alloc(800);
+    Palette *q = (Palette *)far_alloc(800);
+    Palette *undo = (Palette *)far_alloc(800);
+    if (!row || !row2 || !p || !q || !undo)
+        fatal_exit("ALLOC error in realign");
+
+    flush_input();
+    pointer_hide();
+    // Without the whole screen put aside there is no way back: nothing runs.
+    if (big_save(0, 0, max_x, max_y)) {
+        reduce_and_ask(row, p, q, undo);
+        big_free();
+    }
     far_free(undo);
     far_free(q);
     far_free(p);
