@@ -11,7 +11,7 @@
 set -euo pipefail
 binary=$(realpath "${1:-build/vesperix}")
 count=${2:-100}
-command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
+[ -x /usr/bin/convert ] || { echo "ImageMagick's /usr/bin/convert is needed"; exit 1; }
 work=$(mktemp -d /tmp/bench-batch.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
