@@ -76,8 +76,16 @@ static std::string step_text(const Pending &p)
         return std::string(p.b ? "press" : "release") + (p.a ? " right" : "");
     case HOST_KEY:
         return "key " + script_key_name(p.a);
-    case HOST_DROP:
-        return "drop " + p.file;
+    case HOST_DROP: {
+        // A name holding "${" must not be expanded when the line is read.
+        std::string line = "drop ";
+        for (size_t i = 0; i < p.file.size(); i++) {
+            if (p.file.compare(i, 2, "${") == 0)
+                line += '$';
+            line += p.file[i];
+        }
+        return line;
+    }
     case HOST_BREAK:
         return "break";
     case HOST_CLOSE:

@@ -259,7 +259,8 @@ std::string picture_stem(const std::string &picture)
     return name;
 }
 
-// Replaces every ${NAME} in *line; false with the problem in *why.
+// Replaces every ${NAME} in *line, and "$${" by a plain "${" (how a file
+// name holding "${" is written); false with the problem in *why.
 static bool expand_line(std::string *line, const char *picture, std::string *why)
 {
     std::string out;
@@ -269,6 +270,11 @@ static bool expand_line(std::string *line, const char *picture, std::string *why
         if (start == std::string::npos) {
             out += line->substr(i);
             break;
+        }
+        if (start > i && (*line)[start - 1] == '$') {
+            out += line->substr(i, start - i) + "{";
+            i = start + 2;
+            continue;
         }
         out += line->substr(i, start - i);
         size_t end = line->find('}', start + 2);

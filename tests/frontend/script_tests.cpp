@@ -174,7 +174,7 @@ TEST(ScriptParser, ExpansionsAndSeeds)
     ASSERT_TRUE(parse_script("# ${VESPERIX_SURELY_UNSET} in a comment is left alone\n"
                              "seed 7\n"
                              "dump ${STEM}-sharp.pgm\n"
-                             "type ${VESPERIX_TEST_OUT}/${PICTURE}${VESPERIX_TEST_EMPTY}$x\n"
+                             "type ${VESPERIX_TEST_OUT}/${PICTURE}${VESPERIX_TEST_EMPTY}$x$${VESPERIX_SURELY_UNSET}\n"
                              "seed 4294967295\n",
                              "t.txt", &script, &error, "pics/a.b.pcx"))
         << error;
@@ -184,7 +184,7 @@ TEST(ScriptParser, ExpansionsAndSeeds)
     std::string typed;
     for (size_t i = 1; i < script.steps.size(); i++)
         typed += (char)script.steps[i].key;
-    EXPECT_EQ(typed, "out dir/pics/a.b.pcx$x");
+    EXPECT_EQ(typed, "out dir/pics/a.b.pcx$x${VESPERIX_SURELY_UNSET}");
     EXPECT_EQ(script.line_count, 5);
 
     struct Case {
