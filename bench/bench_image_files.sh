@@ -7,43 +7,23 @@
 #
 # Prints the median wall time of each over the runs (default 5).
 set -euo pipefail
+. "$(dirname "$0")/open_and_save.sh"
 binary=${1:-build/vesperix}
 runs=${2:-5}
-command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
+[ -x /usr/bin/convert ] || { echo "ImageMagick's /usr/bin/convert is needed"; exit 1; }
 binary=$(realpath "$binary")
 work=$(mktemp -d /tmp/bench-image-files.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-convert -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal -seed 7 \) \
+/usr/bin/convert -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal -seed 7 \) \
     -compose multiply -composite -colors 256 -type Palette picture.pcx 2>/dev/null \
-  || convert -size 1024x768 gradient:red-blue -swirl 300 -colors 256 -type Palette picture.pcx
-convert picture.pcx picture.gif
+  || /usr/bin/convert -size 1024x768 gradient:red-blue -swirl 300 -colors 256 -type Palette picture.pcx
+/usr/bin/convert picture.pcx picture.gif
 echo "4 0 4 0 0" > VESPERIX.CFG
 
-# At 1024x768 the interface sits in the upper left 640x400, laid out as at
-# 640x480: File, Open..., the item, the picker's first file, CONTINUE, then
-# the bar again, Save..., the item, a name.
-script() {   # $1: open item y, $2: save item y, $3: saved name
-    cat <<SCRIPT
-click 30 20
-click 40 70
-click $1
-click 324 55
-click 271 295
-click 5 300 right
-click 5 300 right
-click 5 300 right
-click 5 300 right
-click 30 20
-click 40 54
-click $2
-type $3
-key ENTER
-SCRIPT
-}
-script "40 70" "40 70" out > pcx.txt
-script "40 54" "40 54" out > gif.txt
+open_and_save_script "40 70" "40 70" out > pcx.txt
+open_and_save_script "40 54" "40 54" out > gif.txt
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 time_of() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -1; }
@@ -57,7 +37,7 @@ run_ours() {   # $1: script, $2: picture, $3: saved file
 
 for kind in pcx gif; do
     ours=$(for i in $(seq "$runs"); do run_ours "$kind.txt" "picture.$kind" "out.$kind"; done | median)
-    theirs=$(for i in $(seq "$runs"); do time_of convert "picture.$kind" "copy.$kind"; done | median)
+    theirs=$(for i in $(seq "$runs"); do time_of /usr/bin/convert "picture.$kind" "copy.$kind"; done | median)
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
     printf '%s 1024x768 load+save: vesperix %ss, convert %ss, ratio %s\n' "$kind" "$ours" "$theirs" "$ratio"
 done

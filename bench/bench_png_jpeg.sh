@@ -14,11 +14,11 @@
 #
 # Prints the median wall time over the runs (default 5) and the ratios.
 set -euo pipefail
+. "$(dirname "$0")/open_and_save.sh"
 binary=${1:-build/vesperix}
 runs=${2:-5}
 speeds=${3:-"1 2 3 4 6 8 10"}
-convert=/usr/bin/convert
-[ -x "$convert" ] || { echo "ImageMagick's $convert is needed"; exit 1; }
+[ -x /usr/bin/convert ] || { echo "ImageMagick's /usr/bin/convert is needed"; exit 1; }
 psnr="/usr/bin/python3 $(realpath "$(dirname "$0")")/psnr.py"
 binary=$(realpath "$binary")
 work=$(mktemp -d /tmp/bench-png-jpeg.XXXXXX)
@@ -27,37 +27,16 @@ cd "$work"
 
 # Test pictures, made here: a 256-colour swirl, a full-colour version of
 # it, and a photo-like 4000x3000 picture (fractal clouds with grain).
-$convert -seed 7 -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal \) \
+/usr/bin/convert -seed 7 -size 1024x768 gradient:red-blue -swirl 300 \( -size 1024x768 plasma:fractal \) \
     -compose multiply -composite rgb.png
-$convert rgb.png -colors 256 PNG8:palette.png
-$convert -seed 5 -size 1000x750 plasma:fractal -blur 0x1 -resize 4000x3000 \
+/usr/bin/convert rgb.png -colors 256 PNG8:palette.png
+/usr/bin/convert -seed 5 -size 1000x750 plasma:fractal -blur 0x1 -resize 4000x3000 \
     -attenuate 0.4 +noise Gaussian -quality 90 photo.jpg
-$convert photo.jpg -resize 1024x768 -depth 8 reference.ppm
+/usr/bin/convert photo.jpg -resize 1024x768 -depth 8 reference.ppm
 echo "4 0 4 0 0" > VESPERIX.CFG
 
-# At 1024x768 the interface sits in the upper left 640x400, laid out as at
-# 640x480: File, Open..., the item, the picker's first file, CONTINUE, the
-# menus away, then File, Save..., Save PNG, a name.
-script() {   # $1: open item y
-    cat <<SCRIPT
-click 30 20
-click 40 70
-click 40 $1
-click 324 55
-click 271 295
-click 5 300 right
-click 5 300 right
-click 5 300 right
-click 5 300 right
-click 30 20
-click 40 54
-click 40 102
-type out
-key ENTER
-SCRIPT
-}
-script 102 > png.txt
-script 118 > jpeg.txt
+open_and_save_script "40 102" "40 102" out > png.txt
+open_and_save_script "40 118" "40 102" out > jpeg.txt
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 time_of() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -1; }
@@ -73,17 +52,17 @@ run_ours() {   # $1: script, $2: picture, then options
 
 for kind in palette rgb; do
     ours=$(for i in $(seq "$runs"); do run_ours png.txt $kind.png; done | median)
-    theirs=$(for i in $(seq "$runs"); do time_of $convert $kind.png copy.png; done | median)
+    theirs=$(for i in $(seq "$runs"); do time_of /usr/bin/convert $kind.png copy.png; done | median)
     printf 'PNG %-7s 1024x768 load+save: vesperix %ss, convert %ss, ratio %s\n' \
         "$kind" "$ours" "$theirs" "$(ratio "$ours" "$theirs")"
 done
 
-theirs=$(for i in $(seq "$runs"); do time_of $convert photo.jpg -resize 1024x768 -colors 256 theirs.png; done | median)
-$convert theirs.png -depth 8 theirs.ppm
+theirs=$(for i in $(seq "$runs"); do time_of /usr/bin/convert photo.jpg -resize 1024x768 -colors 256 theirs.png; done | median)
+/usr/bin/convert theirs.png -depth 8 theirs.ppm
 printf 'JPEG 4000x3000 -> 1024x768, 256 colours: convert %ss, PSNR %s dB\n' "$theirs" "$($psnr reference.ppm theirs.ppm)"
 for speed in $speeds; do
     ours=$(for i in $(seq "$runs"); do run_ours jpeg.txt photo.jpg --reduce-speed "$speed"; done | median)
-    $convert run/out.png -depth 8 ours.ppm
+    /usr/bin/convert run/out.png -depth 8 ours.ppm
     printf '  --reduce-speed %-2s vesperix %ss, ratio %s, PSNR %s dB\n' \
         "$speed" "$ours" "$(ratio "$ours" "$theirs")" "$($psnr reference.ppm ours.ppm)"
 done

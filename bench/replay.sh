@@ -12,7 +12,7 @@ set -euo pipefail
 binary=$(realpath "${1:-build/vesperix}")
 runs=${2:-5}
 session=$(realpath "$(dirname "$0")/session.txt")
-command -v convert >/dev/null || { echo "ImageMagick convert is needed"; exit 1; }
+[ -x /usr/bin/convert ] || { echo "ImageMagick's /usr/bin/convert is needed"; exit 1; }
 work=$(mktemp -d /tmp/bench-replay.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
