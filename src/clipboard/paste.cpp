@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/menu_bar.h"
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 
 enum {

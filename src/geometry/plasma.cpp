@@ -11,9 +11,9 @@
 
 #include <cstdlib>
 
+#include "enhance/work_area.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"
-#include "enhance/work_area.h"
 #include "palette/colour_range.h"
 #include "ui/pointer.h"
 

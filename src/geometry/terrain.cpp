@@ -13,10 +13,10 @@
 // menus.
 #include "geometry/generators.h"
 
+#include "enhance/work_area.h"
 #include "machine/clock.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
-#include "enhance/work_area.h"
 #include "palette/colour_range.h"
 #include "ui/pointer.h"
 

@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
-#include "ui/menu_bar.h"
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "enhance/work_area.h"
 #include "machine/graphics.h"
 #include "machine/memory.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 
 enum { ROW_BLOCK_BYTES = 1028 };

@@ -20,11 +20,11 @@
 
 #include <cstring>
 
-#include "ui/menu_bar.h"
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "imagefiles/cycle_files.h"
 #include "imagefiles/image_info.h"
+#include "imagefiles/picture_kinds.h"
 #include "imagefiles/placement.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
@@ -32,7 +32,6 @@
 #include "palette/dac.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
-#include "ui/text_entry.h"
 
 // Installs a colour map: its entries replace the current ones, the rest of
 // the palette (the image's own colours 0 and 255 included) stays.
@@ -244,16 +243,5 @@ int save_gif(const char *file_name)
 
 int save_gif_prompt()
 {
-    char name[256];
-    pointer_hide();
-    if (!prompt_save_name(name, sizeof name, "Enter Filename to Save GIF as:", ".gif"))
-        return 1;
-    pointer_hide();
-    close_bar();
-    restore_image_colours();
-    save_gif(name);
-    force_ui_colours();
-    reopen_bar();
-    pointer_show();
-    return 1;
+    return save_picture_prompt("Enter Filename to Save GIF as:", ".gif", PICTURE_GIF);
 }

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/video_mode.h"
 #include "base/settings.h"
 #include "imagefiles/placement.h"
 #include "machine/graphics.h"
@@ -18,6 +17,7 @@
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
+#include "ui/video_mode.h"
 
 ImageInfo image_info = {};
 

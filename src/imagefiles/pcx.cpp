@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/menu_bar.h"
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "imagefiles/cycle_files.h"
 #include "imagefiles/image_info.h"
+#include "imagefiles/picture_kinds.h"
 #include "imagefiles/placement.h"
 #include "machine/dos.h"
 #include "machine/graphics.h"
@@ -32,7 +32,6 @@
 #include "palette/dac.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
-#include "ui/text_entry.h"
 
 enum { STREAM_BYTES = 32000, HEADER_BYTES = 128 };
 
@@ -411,16 +410,5 @@ int save_pcx(const char *file_name)
 
 int save_pcx_prompt()
 {
-    char name[256];
-    pointer_hide();
-    if (!prompt_save_name(name, sizeof name, "Enter Filename to Save PCX as:", ".pcx"))
-        return 1;
-    pointer_hide();
-    close_bar();
-    restore_image_colours();
-    save_pcx(name);
-    force_ui_colours();
-    reopen_bar();
-    pointer_show();
-    return 1;
+    return save_picture_prompt("Enter Filename to Save PCX as:", ".pcx", PICTURE_PCX);
 }

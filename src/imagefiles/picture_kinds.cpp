@@ -8,7 +8,11 @@
 #include "imagefiles/pcx.h"
 #include "imagefiles/png.h"
 #include "imagefiles/prf.h"
+#include "palette/dac.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
+#include "ui/pointer.h"
+#include "ui/text_entry.h"
 
 PictureKind picture_kind_of(const char *file_name)
 {
@@ -60,4 +64,25 @@ int load_picture(const char *file_name, PictureKind kind)
     if (!ok)
         info_window("Error Loading", what, "");
     return ok;
+}
+
+int save_picture_prompt(const char *prompt, const char *extension, PictureKind kind)
+{
+    char name[256];
+    pointer_hide();
+    if (!prompt_save_name(name, sizeof name, prompt, extension))
+        return 1;
+    pointer_hide();
+    close_bar();
+    restore_image_colours();
+    switch (kind) {
+    case PICTURE_GIF: save_gif(name); break;
+    case PICTURE_PCX: save_pcx(name); break;
+    case PICTURE_PNG: save_png(name); break;
+    default: break;
+    }
+    force_ui_colours();
+    reopen_bar();
+    pointer_show();
+    return 1;
 }

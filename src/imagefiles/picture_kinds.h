@@ -9,3 +9,8 @@ PictureKind picture_kind_of(const char *file_name);
 // file is chosen; a failure the reader reports is followed by the Open
 // menu's "Error Loading" window. Yields the reader's result (0: failed).
 int load_picture(const char *file_name, PictureKind kind);
+// A save item's whole entry: asks for a name with prompt (extension forced,
+// the overwrite question), then saves the whole screen in the picture's own
+// colours with the writer of kind (GIF, PCX or PNG), the bar out of the way.
+// Yields 1.
+int save_picture_prompt(const char *prompt, const char *extension, PictureKind kind);

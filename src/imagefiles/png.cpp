@@ -27,6 +27,7 @@
 #include "base/settings.h"
 #include "imagefiles/cycle_files.h"
 #include "imagefiles/image_info.h"
+#include "imagefiles/picture_kinds.h"
 #include "imagefiles/placed_picture.h"
 #include "imagefiles/placement.h"
 #include "machine/dos.h"
@@ -34,9 +35,7 @@
 #include "machine/memory.h"
 #include "palette/dac.h"
 #include "ui/dialogs.h"
-#include "ui/menu_bar.h"
 #include "ui/pointer.h"
-#include "ui/text_entry.h"
 
 // One load in progress. Process-wide, so that it survives libpng's long
 // jump back to the load after an error.
@@ -282,16 +281,5 @@ int save_png(const char *file_name)
 
 int save_png_prompt()
 {
-    char name[256];
-    pointer_hide();
-    if (!prompt_save_name(name, sizeof name, "Enter Filename to SAVE PNG as:", ".png"))
-        return 1;
-    pointer_hide();
-    close_bar();
-    restore_image_colours();
-    save_png(name);
-    force_ui_colours();
-    reopen_bar();
-    pointer_show();
-    return 1;
+    return save_picture_prompt("Enter Filename to SAVE PNG as:", ".png", PICTURE_PNG);
 }

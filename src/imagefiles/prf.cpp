@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/menu_bar.h"
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "enhance/work_area.h"
@@ -29,6 +28,7 @@
 #include "machine/memory.h"
 #include "palette/dac.h"
 #include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 #include "ui/text_entry.h"
 #include "ui/windows.h"

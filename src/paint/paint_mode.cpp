@@ -8,10 +8,10 @@
 // whole the user is told at entry and is not asked at the end. When the
 // picture under the tool box cannot be put aside, the tool box is not
 // drawn and paint mode ends.
-#include "paint/paint_mode.h"
-#include "paint/paint_settings.h"
 #include "base/settings.h"
 #include "machine/graphics.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_settings.h"
 #include "storage/region_store.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"

@@ -2,9 +2,9 @@
 // fill patterns and one of the four line styles and two thicknesses. A left
 // press on a swatch chooses it and moves its group's mark; a right press
 // closes both windows.
+#include "machine/graphics.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_settings.h"
-#include "machine/graphics.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 

@@ -2,9 +2,9 @@
 // 320 x 200 screen and doubled plus one on larger ones), their faces, the
 // 256-colour palette bar and the sample of the current fill pattern, line
 // style and colour. Draws only; paint_mode.cpp decides when.
+#include "machine/graphics.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_settings.h"
-#include "machine/graphics.h"
 #include "ui/dialogs.h"
 #include "ui/pointer.h"
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "ui/menu_bar.h"
 #include "base/settings.h"
 #include "clipboard/clipboard.h"
 #include "machine/display.h"
@@ -19,6 +18,7 @@
 #include "machine/memory.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 
 namespace {

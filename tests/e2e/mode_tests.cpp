@@ -7,8 +7,8 @@
 
 #include "app/mode_switch.h"
 #include "enhance/work_area.h"
-#include "machine/keyboard.h"
 #include "machine/display.h"
+#include "machine/keyboard.h"
 #include "support/e2e.h"
 #include "support/ui_fixture.h"
 #include "ui/windows.h"

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "ui/menu_bar.h"
 #include "geometry/twirls.h"
 #include "machine/display.h"
 #include "support/ui_fixture.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 
 class TwirlsTest : public UiTest {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/menu_bar.h"
 #include "imagefiles/prf.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "support/e2e.h"
 #include "support/image_files.h"
 #include "support/ui_fixture.h"
+#include "ui/menu_bar.h"
 #include "ui/pointer.h"
 #include "ui/windows.h"
 
