@@ -16,11 +16,7 @@ uint8_t pattern(int x, int y) { return (uint8_t)((x / 3 + y * 5 + (x * y) / 97) 
 
 std::string make_pcx()
 {
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            pixels.push_back(pattern(x, y));
-    return test_pcx(W, H, pixels);
+    return test_pcx(W, H, pattern);
 }
 
 // Opens the picture, closes the menus, then opens the bar and Enhance.

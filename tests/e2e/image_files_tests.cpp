@@ -19,11 +19,7 @@ static uint8_t pattern(int x, int y) { return (uint8_t)((x / 3 + y * 5 + (x * y)
 // An 8-bit PCX of the pattern, each byte coded alone, with the palette block.
 static std::string make_pcx()
 {
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            pixels.push_back(pattern(x, y));
-    return test_pcx(W, H, pixels);
+    return test_pcx(W, H, pattern);
 }
 
 // Decodes a GIF's first image into indices; false when unreadable.

@@ -22,11 +22,7 @@ uint8_t pattern(int x, int y) { return (uint8_t)((x * 3 + y * 7 + (x * y) / 31) 
 
 std::string make_pcx()
 {
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            pixels.push_back(pattern(x, y));
-    return test_pcx(W, H, pixels);
+    return test_pcx(W, H, pattern);
 }
 
 // 640x480 (from the configuration): File at (30, 20), its items and the

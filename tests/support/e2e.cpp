@@ -379,3 +379,13 @@ std::vector<std::string> names_in(const std::string &dir)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string test_pcx(int w, int h, uint8_t (*pixel)(int x, int y))
+{
+    std::vector<uint8_t> pixels;
+    pixels.reserve((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            pixels.push_back(pixel(x, y));
+    return test_pcx(w, h, pixels);
+}

@@ -76,6 +76,8 @@ bool write_file(const std::string &path, const std::string &content);
 // w x h picture given row after row, with the palette block: entry i is
 // (i & 63, (255 - i) / 4, (3i) & 63) in DAC terms.
 std::string test_pcx(int w, int h, const std::vector<uint8_t> &pixels);
+// The same, each pixel given by pixel(x, y).
+std::string test_pcx(int w, int h, uint8_t (*pixel)(int x, int y));
 // A PRF file of a w x h picture given row after row, as the writer makes
 // it: the header, then maximal runs (colour, count) from the bottom row up.
 std::string test_prf(int w, int h, const std::vector<uint8_t> &pixels);
