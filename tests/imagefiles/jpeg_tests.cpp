@@ -269,16 +269,7 @@ TEST_F(JpegTest, DamagedFilesAreRefusedOrShowWhatWasRead)
     for (size_t keep : {(size_t)2, (size_t)100}) {
         SCOPED_TRACE(keep);
         write_bytes(path("broken.jpg"), std::vector<uint8_t>(whole.begin(), whole.begin() + keep));
-        paint_test_pattern();
-        std::vector<uint8_t> before = screen_pixels();
-        Palette p0, p1;
-        read_dac_palette(p0);
-        cycle_end = 255;
-        EXPECT_EQ(load_jpeg(path("broken.jpg").c_str()), 0);
-        read_dac_palette(p1);
-        EXPECT_EQ(screen_pixels(), before);
-        EXPECT_EQ(memcmp(p0.rgb, p1.rgb, 768), 0);
-        EXPECT_EQ(cycle_end, 90);
+        expect_refused_untouched(load_jpeg, path("broken.jpg"));
     }
 
     // Cut half-way through the pixel data: the top is drawn, the bottom

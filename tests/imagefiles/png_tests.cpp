@@ -351,16 +351,7 @@ TEST_F(PngTest, DamagedFilesAreRefusedOrShowWhatWasRead)
         if (keep == 4)
             f = {'G', 'I', 'F', '8'};
         write_bytes(path("broken.png"), f);
-        paint_test_pattern();
-        std::vector<uint8_t> before = screen_pixels();
-        Palette p0, p1;
-        read_dac_palette(p0);
-        cycle_end = 255;
-        EXPECT_EQ(load_png(path("broken.png").c_str()), 0);
-        read_dac_palette(p1);
-        EXPECT_EQ(screen_pixels(), before);
-        EXPECT_EQ(memcmp(p0.rgb, p1.rgb, 768), 0);
-        EXPECT_EQ(cycle_end, 90);
+        expect_refused_untouched(load_png, path("broken.png"));
     }
 
     // Pixel data cut in its second chunk (libpng reads a chunk at a time):

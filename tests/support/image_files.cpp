@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 
 #include "machine/display.h"
@@ -90,6 +91,20 @@ void PictureFileTest::SetUp()
     start_mode(2);
     cycle_start = 0;
     cycle_end = 255;
+}
+
+void PictureFileTest::expect_refused_untouched(int (*loader)(const char *), const std::string &file)
+{
+    paint_test_pattern();
+    std::vector<uint8_t> before = screen_pixels();
+    Palette p0, p1;
+    read_dac_palette(p0);
+    cycle_end = 255;
+    EXPECT_EQ(loader(file.c_str()), 0);
+    read_dac_palette(p1);
+    EXPECT_EQ(screen_pixels(), before);
+    EXPECT_EQ(memcmp(p0.rgb, p1.rgb, 768), 0);
+    EXPECT_EQ(cycle_end, 90);
 }
 
 int PictureFileTest::load(int (*loader)(const char *), const std::string &name, int answer)

@@ -35,4 +35,8 @@ protected:
     void SetUp() override;
     std::string path(const char *name) { return dir + "/" + name; }
     int load(int (*loader)(const char *), const std::string &name, int answer = 0);
+    // loader refuses file before its information window: it yields 0 and
+    // leaves the screen and the palette as they were, and the side file
+    // "broken.ccl" (90 30) is still read.
+    void expect_refused_untouched(int (*loader)(const char *), const std::string &file);
 };
